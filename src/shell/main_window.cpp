@@ -1,0 +1,38 @@
+#include "shell/main_window.h"
+
+#include "views/route_stack.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QVBoxLayout>
+
+namespace quillmere {
+
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent)
+    , m_routes(new RouteStack(this, this))
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Quillmere"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/icon/app_icon.png")));
+    RouteStackScope.install(this, m_routes);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    resize(kDefaultSize);
+}
+
+void MainWindow::setContent(QWidget *content)
+{
+    if (m_content)
+        m_content->deleteLater();
+    m_content = content;
+    layout()->addWidget(content);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    Q_EMIT closeRequested();
+    event->accept();
+}
+
+} // namespace quillmere

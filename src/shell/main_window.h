@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+namespace quillmere {
+
+class RouteStack;
+
+// The one top-level window. Its content (the root view) is set once start-up has built it;
+// modal overlays are pushed on its route stack.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize kMinimumSize{512, 512};
+    static constexpr QSize kDefaultSize{1280, 800};
+
+    explicit MainWindow(QWidget *parent = nullptr);
+
+    RouteStack &routes() const { return *m_routes; }
+    void setContent(QWidget *content);
+    QWidget *content() const { return m_content; }
+
+Q_SIGNALS:
+    void closeRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    RouteStack *m_routes;
+    QWidget *m_content = nullptr;
+};
+
+} // namespace quillmere

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "navigation/app_destination.h"
+#include "theme/app_theme.h"
+
+#include <QAbstractButton>
+
+namespace quillmere {
+
+// Material 3 standard icon button: a 24 px glyph in a 40 px circle with a 48 px touch target,
+// hover/press/focus state layers and a tooltip that doubles as its accessible name.
+class IconButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    IconButton(SymbolCodePoint icon, const QString &tooltip, QWidget *parent = nullptr);
+
+    void setIcon(SymbolCodePoint icon);
+    void setTooltipText(const QString &tooltip);
+    void setForegroundRole(ColorRole role);
+    void setMirrorInRightToLeft(bool mirror);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    SymbolCodePoint m_icon;
+    ColorRole m_foreground = &color::ColorScheme::onSurfaceVariant;
+    bool m_hovered = false;
+    bool m_mirrorInRightToLeft = false;
+};
+
+} // namespace quillmere

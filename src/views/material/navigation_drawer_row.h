@@ -1,0 +1,41 @@
+#pragma once
+
+#include "navigation/app_destination.h"
+
+#include <QAbstractButton>
+
+namespace quillmere {
+
+// A row of the navigation drawer: icon and label on a pill that shows the selection,
+// with hover, press and keyboard focus states.
+class NavigationDrawerRow : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 56;
+
+    NavigationDrawerRow(SymbolCodePoint icon, SymbolCodePoint selectedIcon, const QString &label,
+                        QWidget *parent = nullptr);
+
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    QString label() const { return text(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintRow(QPainter &painter);
+
+private:
+    SymbolCodePoint m_icon;
+    SymbolCodePoint m_selectedIcon;
+    bool m_selected = false;
+    bool m_hovered = false;
+};
+
+} // namespace quillmere

@@ -1,0 +1,105 @@
+// Renders pages of the application to PNG files on the offscreen platform, in light and dark,
+// so that a change to what users see can be looked at without a desktop.
+#include "bootstrap/bootstrap.h"
+#include "navigation/app_destination.h"
+#include "navigation/navigation_history_controller.h"
+#include "pages/destination_pages.h"
+#include "shell/my_app.h"
+#include "theme/theme_notifier.h"
+#include "views/material/navigation_drawer_row.h"
+#include "views/todo_navigation_drawer_destination.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using namespace quillmere;
+
+namespace {
+
+QString slug(const QString &title)
+{
+    QString out;
+    for (QChar c : title.toLower())
+        out += c.isLetterOrNumber() ? c : QLatin1Char('-');
+    return out;
+}
+
+void save(QWidget &widget, const QDir &dir, const QString &name)
+{
+    widget.show();
+    QTest::qWait(50);
+    QApplication::processEvents();
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    if (!widget.grab().save(path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
+DestinationPageBuilder pageBuilder()
+{
+    return [](int index, int active, const QHash<int, int> &generations,
+              const WebViewNavigationStateCallback &onState) {
+        return buildPageForDestination(index, active, generations, onState);
+    };
+}
+
+// A strip of drawer rows: selected, plain, "TO DO" and the quit row.
+void saveDrawerRows(ThemeMode mode, const QDir &dir, const QString &suffix)
+{
+    MyApp frame(StartupValues{mode}, pageBuilder());
+    QWidget strip;
+    strip.setParent(&frame);
+    strip.setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(&strip);
+    column->setContentsMargins(12, 12, 12, 12);
+    const auto &rows = appDestinations();
+    auto *home = new NavigationDrawerRow(rows[0].icon, rows[0].selectedIcon, rows[0].label);
+    home->setSelected(true);
+    column->addWidget(home);
+    for (int i : {1, 2, 3})
+        column->addWidget(new ToDoNavigationDrawerDestination(
+            rows[size_t(i)].icon, rows[size_t(i)].selectedIcon, rows[size_t(i)].label, false));
+    for (int i : {8, 9, 10})
+        column->addWidget(new NavigationDrawerRow(rows[size_t(i)].icon, rows[size_t(i)].selectedIcon,
+                                                  rows[size_t(i)].label));
+    frame.resize(360, 460);
+    strip.setGeometry(frame.rect());
+    strip.raise();
+    save(frame, dir, QStringLiteral("drawer-rows-") + suffix);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    initializeToolkit(app);
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
+    QDir().mkpath(dir.path());
+
+    const QList<QSize> sizes{{1280, 800}, {600, 700}};
+    for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        const QString theme = mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (const QSize &size : sizes) {
+            MyApp root(StartupValues{mode}, pageBuilder());
+            root.resize(size);
+            for (int index = 0; index <= RootDestination::lastPlaceholder; ++index) {
+                root.shell().history().navigateTo(index);
+                const QString name = QStringLiteral("%1-%2-%3x%4")
+                                         .arg(index == 0 ? QStringLiteral("home")
+                                                         : slug(appDestinations()[size_t(index)].title),
+                                              theme)
+                                         .arg(size.width())
+                                         .arg(size.height());
+                save(root, dir, name);
+            }
+        }
+        saveDrawerRows(mode, dir, theme);
+    }
+    return 0;
+}
