@@ -14,12 +14,10 @@ constexpr qreal kGlyph = 24;
 } // namespace
 
 IconButton::IconButton(SymbolCodePoint icon, const QString &tooltip, QWidget *parent)
-    : QAbstractButton(parent)
+    : MaterialButtonBase(parent)
     , m_icon(icon)
 {
     setTooltipText(tooltip);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -52,20 +50,6 @@ QSize IconButton::sizeHint() const
     return {kTarget, kTarget};
 }
 
-void IconButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void IconButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void IconButton::paintEvent(QPaintEvent *)
 {
     const AppTheme &theme = appTheme(this);
@@ -74,19 +58,13 @@ void IconButton::paintEvent(QPaintEvent *)
     const QRectF circle(QPointF(width() - kCircle, height() - kCircle) / 2, QSizeF(kCircle, kCircle));
 
     const bool enabled = isEnabled();
-    qreal stateOpacity = 0;
-    if (enabled && isDown())
-        stateOpacity = 0.12;
-    else if (enabled && hasFocus())
-        stateOpacity = 0.12;
-    else if (enabled && m_hovered)
-        stateOpacity = 0.08;
+    const qreal stateOpacity = stateLayerOpacity();
     if (stateOpacity > 0) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme.color(m_foreground, stateOpacity));
         painter.drawEllipse(circle);
     }
-    if (enabled && hasFocus()) {
+    if (isFocusVisible()) {
         painter.setPen(QPen(theme.color(&color::ColorScheme::secondary), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));

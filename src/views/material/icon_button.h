@@ -3,13 +3,13 @@
 #include "navigation/app_destination.h"
 #include "theme/app_theme.h"
 
-#include <QAbstractButton>
+#include "views/material/material_button_base.h"
 
 namespace quillmere {
 
 // Material 3 standard icon button: a 24 px glyph in a 40 px circle with a 48 px touch target,
 // hover/press/focus state layers and a tooltip that doubles as its accessible name.
-class IconButton : public QAbstractButton
+class IconButton : public MaterialButtonBase
 {
     Q_OBJECT
 
@@ -25,13 +25,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     SymbolCodePoint m_icon;
     ColorRole m_foreground = &color::ColorScheme::onSurfaceVariant;
-    bool m_hovered = false;
     bool m_mirrorInRightToLeft = false;
 };
 

@@ -17,14 +17,12 @@ constexpr qreal kIconLabelGap = 12;
 
 NavigationDrawerRow::NavigationDrawerRow(SymbolCodePoint icon, SymbolCodePoint selectedIcon,
                                          const QString &label, QWidget *parent)
-    : QAbstractButton(parent)
+    : MaterialButtonBase(parent)
     , m_icon(icon)
     , m_selectedIcon(selectedIcon)
 {
     setText(label);
     setAccessibleName(label);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -49,20 +47,6 @@ QSize NavigationDrawerRow::minimumSizeHint() const
     return {kHeight, kHeight};
 }
 
-void NavigationDrawerRow::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void NavigationDrawerRow::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void NavigationDrawerRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -85,16 +69,10 @@ void NavigationDrawerRow::paintRow(QPainter &painter)
 
     // State layer: hover 8 %, press and focus 12 %, in the content colour.
     const ColorRole content = m_selected ? &S::onSecondaryContainer : &S::onSurfaceVariant;
-    qreal stateOpacity = 0;
-    if (enabled && isDown())
-        stateOpacity = 0.12;
-    else if (enabled && hasFocus())
-        stateOpacity = 0.12;
-    else if (enabled && m_hovered)
-        stateOpacity = 0.08;
+    const qreal stateOpacity = stateLayerOpacity();
     if (stateOpacity > 0)
         painter.fillPath(shape, theme.color(content, stateOpacity));
-    if (enabled && hasFocus()) {
+    if (isFocusVisible()) {
         painter.setPen(QPen(theme.color(&S::secondary), 2));
         painter.drawPath(shape);
     }

@@ -2,13 +2,13 @@
 
 #include "navigation/app_destination.h"
 
-#include <QAbstractButton>
+#include "views/material/material_button_base.h"
 
 namespace quillmere {
 
 // A row of the navigation drawer: icon and label on a pill that shows the selection,
 // with hover, press and keyboard focus states.
-class NavigationDrawerRow : public QAbstractButton
+class NavigationDrawerRow : public MaterialButtonBase
 {
     Q_OBJECT
 
@@ -27,15 +27,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void paintRow(QPainter &painter);
 
 private:
     SymbolCodePoint m_icon;
     SymbolCodePoint m_selectedIcon;
     bool m_selected = false;
-    bool m_hovered = false;
 };
 
 } // namespace quillmere

@@ -1,0 +1,51 @@
+#include "views/material/material_button_base.h"
+
+#include <QFocusEvent>
+
+namespace quillmere {
+
+MaterialButtonBase::MaterialButtonBase(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+qreal MaterialButtonBase::stateLayerOpacity() const
+{
+    if (!isEnabled())
+        return 0;
+    if (isDown() || isFocusVisible())
+        return 0.12;
+    return m_hovered ? 0.08 : 0;
+}
+
+void MaterialButtonBase::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void MaterialButtonBase::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void MaterialButtonBase::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    m_focusVisible = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                     || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void MaterialButtonBase::focusOutEvent(QFocusEvent *event)
+{
+    m_focusVisible = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
+} // namespace quillmere

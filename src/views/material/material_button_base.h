@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace quillmere {
+
+// Shared interaction states of the kit's buttons: hover, press, and a focus ring only when
+// focus arrived from the keyboard (as browsers do with :focus-visible).
+class MaterialButtonBase : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit MaterialButtonBase(QWidget *parent = nullptr);
+
+    bool isHovered() const { return m_hovered; }
+    bool isFocusVisible() const { return m_focusVisible && hasFocus(); }
+
+protected:
+    // Opacity of the state layer over the button's content colour: 0.12 pressed or focused,
+    // 0.08 hovered, none otherwise (or when disabled).
+    qreal stateLayerOpacity() const;
+
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool m_hovered = false;
+    bool m_focusVisible = false;
+};
+
+} // namespace quillmere
