@@ -1,7 +1,15 @@
 #include "bootstrap/bootstrap.h"
 
+#include "controllers/pdf_navigation_settings_controller.h"
+#include "controllers/resources_menu_settings_controller.h"
+#include "controllers/theme_controller.h"
+#include "controllers/web_resources_settings_controller.h"
+#include "foundation/async.h"
 #include "foundation/build_info.h"
+#include "navigation/pdf_navigation_session_state.h"
 #include "pages/destination_pages.h"
+#include "platform/ui/screen_display_bounds_provider.h"
+#include "platform/ui/widget_window_adapter.h"
 #include "shell/main_window.h"
 #include "theme/app_style.h"
 #include "theme/app_theme.h"
@@ -14,7 +22,8 @@ namespace quillmere {
 void initializeToolkit(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
-    QApplication::setOrganizationName(QStringLiteral("Quillmere"));
+    // No organisation: the per-user data lives in ".../share/Quillmere".
+    QApplication::setOrganizationName(QString());
     QApplication::setApplicationVersion(QString::fromLatin1(buildinfo::kVersion));
     QApplication::setDesktopFileName(QStringLiteral("quillmere"));
     if (!loadApplicationFonts())
@@ -25,14 +34,50 @@ void initializeToolkit(QApplication &app)
     installAppStyle(app);
 }
 
+PreferenceStore &openPreferences(AppRuntime &runtime)
+{
+    if (!runtime.preferences)
+        runtime.preferences = PreferenceStore::open(PreferenceStore::defaultFilePath());
+    return *runtime.preferences;
+}
+
+StartupValues readStartupValues(const PreferenceStore &store)
+{
+    StartupValues values;
+    values.initialThemeMode = ThemeController::readInitialMode(store);
+    values.initialDefaultTab = PdfNavigationSettingsController::readInitialDefaultTab(store);
+    values.initialDefaultPageDistribution =
+        PdfNavigationSettingsController::readInitialDefaultPageDistribution(store);
+    values.pageNumberOverlayVisible =
+        PdfNavigationSettingsController::readInitialPageNumberOverlayVisible(store);
+    PdfNavigationSessionState::seed(values.initialDefaultPageDistribution, values.initialDefaultTab);
+    values.playVideosInFullScreen = WebResourcesSettingsController::readInitialPlayVideosInFullScreen(store);
+    values.showOpenLogsFolder = ResourcesMenuSettingsController::readInitialShowOpenLogsFolder(store);
+    return values;
+}
+
 QCoro::Task<> configureDesktopWindow(AppRuntime &runtime)
 {
     runtime.window = std::make_unique<MainWindow>();
     MainWindow &window = *runtime.window;
+    // The store opens this early so the saved bounds apply before the window is first shown.
+    runtime.windowState = std::make_unique<WindowStateService>(
+        openPreferences(runtime), std::make_unique<WidgetWindowAdapter>(&window),
+        std::make_unique<ScreenDisplayBoundsProvider>(), WindowStateService::kDefaultSaveDelay);
+    WindowStateService *windowState = runtime.windowState.get();
+
     window.setMinimumSize(MainWindow::kMinimumSize);
+    windowState->restoreAndApply();
     window.show();
     window.raise();
     window.activateWindow();
+
+    QObject::connect(&window, &MainWindow::boundsChanged, windowState, &WindowStateService::scheduleSave);
+    // Closing does not wait: every value is in the store before the close completes, and the
+    // store finishes its writes before the process ends.
+    QObject::connect(&window, &MainWindow::closeRequested, windowState, [windowState] {
+        startDetached(windowState->flushPendingSave(), QStringLiteral("while saving the window bounds"));
+    });
     co_return;
 }
 
@@ -46,14 +91,18 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     // 3. The window is shown and focused; the rest of start-up continues behind it.
     co_await configureDesktopWindow(runtime);
 
-    // 4-5. Settings read once for the root view.
-    StartupValues values;
+    // 4. The preference store (already open when the window restored its bounds).
+    PreferenceStore &preferences = openPreferences(runtime);
+
+    // 5. Every start-up setting, read once for the root view.
+    const StartupValues values = readStartupValues(preferences);
 
     // 12. The root view.
-    auto *root = new MyApp(values, [](int index, int active, const QHash<int, int> &generations,
-                                      const WebViewNavigationStateCallback &onWebViewState) {
-        return buildPageForDestination(index, active, generations, onWebViewState);
-    });
+    auto *root = new MyApp(preferences, values,
+                           [](int index, int active, const QHash<int, int> &generations,
+                              const WebViewNavigationStateCallback &onWebViewState) {
+                               return buildPageForDestination(index, active, generations, onWebViewState);
+                           });
     runtime.root = root;
     runtime.window->setContent(root);
 }

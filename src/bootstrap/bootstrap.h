@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/preference_store.h"
+#include "services/window_state_service.h"
 #include "shell/main_window.h"
 #include "shell/my_app.h"
 
@@ -14,14 +16,24 @@ namespace quillmere {
 // What lives for the whole process once start-up has run.
 struct AppRuntime
 {
+    std::unique_ptr<PreferenceStore> preferences;
     std::unique_ptr<MainWindow> window;
     MyApp *root = nullptr; // owned by the window
+    // Saves the window's bounds while it moves; `flushPendingSave` before quitting.
+    std::unique_ptr<WindowStateService> windowState;
 };
 
 // Prepares the toolkit: application identity, bundled fonts, style and tooltip timing.
 void initializeToolkit(QApplication &app);
 
-// Creates the main window, sizes it, shows it and gives it focus.
+// The process's preference store, opened on first use.
+PreferenceStore &openPreferences(AppRuntime &runtime);
+
+// Reads every start-up setting, in order, and seeds the per-document navigation state.
+StartupValues readStartupValues(const PreferenceStore &store);
+
+// Creates the main window, restores its saved bounds, shows it and gives it focus; from then
+// on its moves and resizes are saved.
 QCoro::Task<> configureDesktopWindow(AppRuntime &runtime);
 
 // The whole start-up, in order. Failures are not caught here: they end start-up.

@@ -24,9 +24,14 @@ public:
 
 Q_SIGNALS:
     void closeRequested();
+    // Moved, resized, maximized or restored: the bounds worth remembering may have changed.
+    void boundsChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     RouteStack *m_routes;

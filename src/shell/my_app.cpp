@@ -1,6 +1,7 @@
 #include "shell/my_app.h"
 
 #include "theme/theme_notifier.h"
+#include "views/settings_scopes.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -9,16 +10,34 @@
 
 namespace quillmere {
 
-MyApp::MyApp(StartupValues values, DestinationPageBuilder pageBuilder, QWidget *parent)
+MyApp::MyApp(PreferenceStore &preferences, StartupValues values, DestinationPageBuilder pageBuilder,
+             QWidget *parent)
     : QWidget(parent)
     , m_values(values)
+    , m_preferences(preferences)
+    , m_themeController(new ThemeController(preferences, values.initialThemeMode, this))
+    , m_pdfNavigationSettings(
+          new PdfNavigationSettingsController(values.initialDefaultPageDistribution, values.initialDefaultTab,
+                                              values.pageNumberOverlayVisible, preferences, {}, {}, this))
+    , m_webResourcesSettings(
+          new WebResourcesSettingsController(values.playVideosInFullScreen, preferences, this))
+    , m_resourcesMenuSettings(
+          new ResourcesMenuSettingsController(preferences, values.showOpenLogsFolder, this))
     , m_theme(new ThemeNotifier(resolveBrightness(values.initialThemeMode), this))
 {
     setObjectName(QStringLiteral("MyApp"));
+    // Scopes, outermost first.
     AppThemeScope.install(this, m_theme);
+    ThemeControllerScope.install(this, m_themeController);
+    PdfNavigationSettingsScope.install(this, m_pdfNavigationSettings);
+    WebResourcesSettingsScope.install(this, m_webResourcesSettings);
+    ResourcesMenuSettingsScope.install(this, m_resourcesMenuSettings);
+
     setAutoFillBackground(true);
     applyTheme();
     connect(m_theme, &ThemeNotifier::changed, this, &MyApp::applyTheme);
+    connect(m_themeController, &ThemeController::changed, this,
+            [this] { m_theme->setBrightness(resolveBrightness(m_themeController->mode())); });
 
     m_shell = new AppShell(std::move(pageBuilder), this);
     auto *layout = new QVBoxLayout(this);
@@ -26,7 +45,16 @@ MyApp::MyApp(StartupValues values, DestinationPageBuilder pageBuilder, QWidget *
     layout->addWidget(m_shell);
 }
 
-MyApp::~MyApp() = default;
+MyApp::~MyApp()
+{
+    // The shell goes first, then the controllers in the order they were made.
+    delete m_shell;
+    m_shell = nullptr;
+    delete m_themeController;
+    delete m_pdfNavigationSettings;
+    delete m_webResourcesSettings;
+    delete m_resourcesMenuSettings;
+}
 
 Brightness MyApp::resolveBrightness(ThemeMode mode)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/pdf_navigation_tab_id.h"
+#include "models/pdf_page_distribution.h"
 #include "models/theme_mode.h"
 #include "shell/app_shell.h"
 #include "theme/app_theme.h"
@@ -8,12 +10,22 @@
 
 namespace quillmere {
 
+class PdfNavigationSettingsController;
+class PreferenceStore;
+class ResourcesMenuSettingsController;
+class ThemeController;
 class ThemeNotifier;
+class WebResourcesSettingsController;
 
 // What start-up read, handed to the root view once and kept unchanged.
 struct StartupValues
 {
     ThemeMode initialThemeMode = ThemeMode::system;
+    PdfNavigationTabId initialDefaultTab = PdfNavigationTabId::tableOfContent;
+    PdfPageDistribution initialDefaultPageDistribution = PdfPageDistribution::verticalSingle;
+    bool pageNumberOverlayVisible = true;
+    bool playVideosInFullScreen = false;
+    bool showOpenLogsFolder = false;
 };
 
 // The root view: owns the controllers, publishes them to everything below through scopes
@@ -23,10 +35,15 @@ class MyApp : public QWidget
     Q_OBJECT
 
 public:
-    explicit MyApp(StartupValues values, DestinationPageBuilder pageBuilder, QWidget *parent = nullptr);
+    MyApp(PreferenceStore &preferences, StartupValues values, DestinationPageBuilder pageBuilder,
+          QWidget *parent = nullptr);
     ~MyApp() override;
 
     ThemeNotifier &themeNotifier() const { return *m_theme; }
+    ThemeController &themeController() const { return *m_themeController; }
+    PdfNavigationSettingsController &pdfNavigationSettings() const { return *m_pdfNavigationSettings; }
+    WebResourcesSettingsController &webResourcesSettings() const { return *m_webResourcesSettings; }
+    ResourcesMenuSettingsController &resourcesMenuSettings() const { return *m_resourcesMenuSettings; }
     AppShell &shell() const { return *m_shell; }
     const StartupValues &startupValues() const { return m_values; }
 
@@ -37,6 +54,11 @@ private:
     void applyTheme();
 
     StartupValues m_values;
+    PreferenceStore &m_preferences;
+    ThemeController *m_themeController;
+    PdfNavigationSettingsController *m_pdfNavigationSettings;
+    WebResourcesSettingsController *m_webResourcesSettings;
+    ResourcesMenuSettingsController *m_resourcesMenuSettings;
     ThemeNotifier *m_theme;
     AppShell *m_shell;
 };

@@ -1,4 +1,5 @@
 #include "platform/core/preference_store.h"
+#include "task_test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -11,25 +12,6 @@
 using namespace quillmere;
 
 namespace {
-
-// Runs a task to completion on the test's event loop.
-template<typename T> void await(QCoro::Task<T> task)
-{
-    bool done = false;
-    std::exception_ptr failure;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-    };
-    auto running = runner();
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 QJsonObject fileContents(const QString &path)
 {
@@ -60,14 +42,14 @@ private Q_SLOTS:
         {
             auto store = PreferenceStore::open(path());
             QVERIFY(store->keys().isEmpty());
-            await(store->setBool(QStringLiteral("settings.darkMode"), true));
-            await(store->setString(QStringLiteral("settings.pdfNavigation.defaultTab"),
-                                   QStringLiteral("search")));
-            await(store->setDouble(QStringLiteral("window_state_x"), -12.5));
-            await(store->setStringList(QStringLiteral("settings.keyboardShortcuts.notified"),
-                                       {QStringLiteral("a"), QStringLiteral("b é")}));
-            await(store->setBool(QStringLiteral("gone"), false));
-            await(store->remove(QStringLiteral("gone")));
+            test::awaitTask(store->setBool(QStringLiteral("settings.darkMode"), true));
+            test::awaitTask(store->setString(QStringLiteral("settings.pdfNavigation.defaultTab"),
+                                             QStringLiteral("search")));
+            test::awaitTask(store->setDouble(QStringLiteral("window_state_x"), -12.5));
+            test::awaitTask(store->setStringList(QStringLiteral("settings.keyboardShortcuts.notified"),
+                                                 {QStringLiteral("a"), QStringLiteral("b é")}));
+            test::awaitTask(store->setBool(QStringLiteral("gone"), false));
+            test::awaitTask(store->remove(QStringLiteral("gone")));
         }
         auto reopened = PreferenceStore::open(path());
         QCOMPARE(reopened->getBool(QStringLiteral("settings.darkMode")), std::optional<bool>(true));
@@ -123,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), contents); // nothing of the user's file is lost
 
-        await(store->setBool(QStringLiteral("settings.darkMode"), false));
+        test::awaitTask(store->setBool(QStringLiteral("settings.darkMode"), false));
         QCOMPARE(PreferenceStore::open(path())->getBool(QStringLiteral("settings.darkMode")),
                  std::optional<bool>(false));
     }
@@ -138,7 +120,7 @@ private Q_SLOTS:
             pending.push_back(store->setDouble(QStringLiteral("counter"), i));
         pending.push_back(store->remove(QStringLiteral("counter")));
         pending.push_back(store->setString(QStringLiteral("last"), QStringLiteral("done")));
-        await(store->flush());
+        test::awaitTask(store->flush());
         const QJsonObject onDisk = fileContents(path());
         QVERIFY(!onDisk.contains(QStringLiteral("counter")));
         QCOMPARE(onDisk.value(QStringLiteral("last")).toString(), QStringLiteral("done"));
@@ -151,7 +133,8 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         auto store = PreferenceStore::open(m_dir.filePath(QStringLiteral("blocked/preferences.json")));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(store->setBool(QStringLiteral("k"), true)));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 test::awaitTask(store->setBool(QStringLiteral("k"), true)));
         QCOMPARE(store->getBool(QStringLiteral("k")), std::optional<bool>(true));
     }
 };

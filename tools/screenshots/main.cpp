@@ -9,8 +9,11 @@
 #include "views/material/navigation_drawer_row.h"
 #include "views/todo_navigation_drawer_destination.h"
 
+#include "platform/core/preference_store.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -40,6 +43,14 @@ void save(QWidget &widget, const QDir &dir, const QString &name)
         std::printf("%s\n", qPrintable(path));
 }
 
+// Screenshots never touch the user's preferences.
+PreferenceStore &preferences()
+{
+    static QTemporaryDir dir;
+    static const auto store = PreferenceStore::open(dir.filePath(QStringLiteral("preferences.json")));
+    return *store;
+}
+
 DestinationPageBuilder pageBuilder()
 {
     return [](int index, int active, const QHash<int, int> &generations,
@@ -51,7 +62,7 @@ DestinationPageBuilder pageBuilder()
 // A strip of drawer rows: selected, plain, "TO DO" and the quit row.
 void saveDrawerRows(ThemeMode mode, const QDir &dir, const QString &suffix)
 {
-    MyApp frame(StartupValues{mode}, pageBuilder());
+    MyApp frame(preferences(), StartupValues{mode}, pageBuilder());
     QWidget strip;
     strip.setParent(&frame);
     strip.setAutoFillBackground(true);
@@ -86,7 +97,7 @@ int main(int argc, char *argv[])
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         const QString theme = mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
         for (const QSize &size : sizes) {
-            MyApp root(StartupValues{mode}, pageBuilder());
+            MyApp root(preferences(), StartupValues{mode}, pageBuilder());
             root.resize(size);
             for (int index = 0; index <= RootDestination::lastPlaceholder; ++index) {
                 root.shell().history().navigateTo(index);
