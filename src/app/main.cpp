@@ -1,4 +1,5 @@
 #include "bootstrap/bootstrap.h"
+#include "bootstrap/quillmere_application.h"
 #include "foundation/async.h"
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    quillmere::QuillmereApplication app(argc, argv);
     quillmere::AppRuntime runtime;
 
     // Start-up runs on the event loop; a failure in it ends the program.

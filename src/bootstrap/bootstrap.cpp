@@ -8,8 +8,10 @@
 #include "foundation/build_info.h"
 #include "navigation/pdf_navigation_session_state.h"
 #include "pages/destination_pages.h"
+#include "platform/ui/desktop_file_manager.h"
 #include "platform/ui/screen_display_bounds_provider.h"
 #include "platform/ui/widget_window_adapter.h"
+#include "services/app_log_service.h"
 #include "shell/main_window.h"
 #include "theme/app_style.h"
 #include "theme/app_theme.h"
@@ -96,6 +98,13 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
 
     // 5. Every start-up setting, read once for the root view.
     const StartupValues values = readStartupValues(preferences);
+
+    // 8. The application log; from here on debug prints, reported errors, failed background
+    // tasks and uncaught exceptions reach it.
+    AppLogService &appLog = AppLogService::instance();
+    appLog.setFileManagerRevealer(showItemInFileManager);
+    co_await appLog.initialize();
+    appLog.installGlobalHandlers();
 
     // 12. The root view.
     auto *root = new MyApp(preferences, values,

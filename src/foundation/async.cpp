@@ -30,9 +30,9 @@ QCoro::Task<> awaitAndReport(QCoro::Task<> task, QString context)
 
 } // namespace
 
-void setDetachedTaskErrorHandler(DetachedTaskErrorHandler handler)
+DetachedTaskErrorHandler setDetachedTaskErrorHandler(DetachedTaskErrorHandler handler)
 {
-    detachedHandler() = std::move(handler);
+    return std::exchange(detachedHandler(), std::move(handler));
 }
 
 void startDetached(QCoro::Task<> task, QString context)

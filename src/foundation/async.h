@@ -12,9 +12,9 @@
 namespace quillmere {
 
 // Receives the failures of tasks that nobody awaits. Until the application log installs
-// its hook, failures go to the debug output.
+// its hook, failures go to the debug output. Returns the handler it replaced.
 using DetachedTaskErrorHandler = std::function<void(const QString &context, const QString &error)>;
-void setDetachedTaskErrorHandler(DetachedTaskErrorHandler handler);
+DetachedTaskErrorHandler setDetachedTaskErrorHandler(DetachedTaskErrorHandler handler);
 
 // Starts a task without awaiting it. A failure is reported with the context text
 // ("while refreshing ...") instead of vanishing inside the coroutine frame.

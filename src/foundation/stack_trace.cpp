@@ -31,8 +31,8 @@ QString describeFrame(const char *symbol)
         abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status), &std::free);
     if (status != 0 || !demangled)
         return QString::fromLocal8Bit(text);
-    return QString::fromLocal8Bit(text.left(open + 1)) + QString::fromLocal8Bit(demangled.get())
-           + QString::fromLocal8Bit(text.mid(plus));
+    return QString::fromLocal8Bit(text.left(open + 1)) + QString::fromLocal8Bit(demangled.get()) +
+           QString::fromLocal8Bit(text.mid(plus));
 }
 #endif
 

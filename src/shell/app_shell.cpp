@@ -2,6 +2,7 @@
 
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
+#include "services/app_log_service.h"
 #include "shell/active_root_destination_scope.h"
 #include "views/material/app_bar.h"
 #include "views/material/icon_button.h"
@@ -110,6 +111,8 @@ void AppShell::handleForward()
 QCoro::Task<> AppShell::quitApplication()
 {
     try {
+        // Every log entry written so far is on disk before the window goes.
+        co_await AppLogService::instance().flushAndClose();
         if (QWidget *mainWindow = window(); mainWindow && !mainWindow->close())
             throw std::runtime_error("the window refused to close");
     } catch (...) {
