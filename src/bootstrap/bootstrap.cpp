@@ -1,5 +1,6 @@
 #include "bootstrap/bootstrap.h"
 
+#include "controllers/keyboard_shortcuts_controller.h"
 #include "controllers/pdf_navigation_settings_controller.h"
 #include "controllers/resources_menu_settings_controller.h"
 #include "controllers/theme_controller.h"
@@ -55,6 +56,7 @@ StartupValues readStartupValues(const PreferenceStore &store)
     PdfNavigationSessionState::seed(values.initialDefaultPageDistribution, values.initialDefaultTab);
     values.playVideosInFullScreen = WebResourcesSettingsController::readInitialPlayVideosInFullScreen(store);
     values.showOpenLogsFolder = ResourcesMenuSettingsController::readInitialShowOpenLogsFolder(store);
+    values.shortcutOverrides = KeyboardShortcutsController::readInitialOverrides(store);
     return values;
 }
 

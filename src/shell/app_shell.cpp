@@ -4,14 +4,13 @@
 #include "navigation/navigation_history_controller.h"
 #include "services/app_log_service.h"
 #include "shell/active_root_destination_scope.h"
+#include "views/app_action_handlers.h"
 #include "views/material/app_bar.h"
 #include "views/material/icon_button.h"
 
 #include "foundation/async.h"
 
 #include <QDebug>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -56,11 +55,12 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, QWidget *parent)
     connect(m_history, &NavigationHistoryController::changed, this, &AppShell::applyLocation);
     applyLocation();
 
-    // Control+Q until the action dispatcher takes over the application's chords.
-    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    quit->setContext(Qt::ApplicationShortcut);
-    connect(quit, &QShortcut::activated, this,
-            [this] { startDetached(quitApplication(), QStringLiteral("while quitting")); });
+    // The shell's actions, reached through the root view's action dispatcher.
+    new AppActionHandlers(
+        this,
+        {
+            {AppAction::quit, [this] { startDetached(quitApplication(), QStringLiteral("while quitting")); }},
+        });
 }
 
 AppShell::~AppShell() = default;

@@ -1,6 +1,9 @@
 #include "shell/my_app.h"
 
+#include "controllers/keyboard_shortcuts_controller.h"
 #include "theme/theme_notifier.h"
+#include "views/app_action_dispatcher.h"
+#include "views/keyboard_shortcuts_scope.h"
 #include "views/settings_scopes.h"
 
 #include <QApplication>
@@ -23,10 +26,14 @@ MyApp::MyApp(PreferenceStore &preferences, StartupValues values, DestinationPage
           new WebResourcesSettingsController(values.playVideosInFullScreen, preferences, this))
     , m_resourcesMenuSettings(
           new ResourcesMenuSettingsController(preferences, values.showOpenLogsFolder, this))
+    , m_keyboardShortcuts(new KeyboardShortcutsController(values.shortcutOverrides, &preferences, this))
+    , m_actionDispatcher(new AppActionDispatcher(*m_keyboardShortcuts, this))
     , m_theme(new ThemeNotifier(resolveBrightness(values.initialThemeMode), this))
 {
     setObjectName(QStringLiteral("MyApp"));
     // Scopes, outermost first.
+    KeyboardShortcutsScope.install(this, m_keyboardShortcuts);
+    AppActionDispatcherScope.install(this, m_actionDispatcher);
     AppThemeScope.install(this, m_theme);
     ThemeControllerScope.install(this, m_themeController);
     PdfNavigationSettingsScope.install(this, m_pdfNavigationSettings);
@@ -50,10 +57,12 @@ MyApp::~MyApp()
     // The shell goes first, then the controllers in the order they were made.
     delete m_shell;
     m_shell = nullptr;
+    delete m_actionDispatcher;
     delete m_themeController;
     delete m_pdfNavigationSettings;
     delete m_webResourcesSettings;
     delete m_resourcesMenuSettings;
+    delete m_keyboardShortcuts;
 }
 
 Brightness MyApp::resolveBrightness(ThemeMode mode)

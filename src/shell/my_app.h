@@ -4,12 +4,15 @@
 #include "models/pdf_page_distribution.h"
 #include "models/theme_mode.h"
 #include "shell/app_shell.h"
+#include "shortcuts/shortcut_overrides.h"
 #include "theme/app_theme.h"
 
 #include <QWidget>
 
 namespace quillmere {
 
+class AppActionDispatcher;
+class KeyboardShortcutsController;
 class PdfNavigationSettingsController;
 class PreferenceStore;
 class ResourcesMenuSettingsController;
@@ -26,6 +29,7 @@ struct StartupValues
     bool pageNumberOverlayVisible = true;
     bool playVideosInFullScreen = false;
     bool showOpenLogsFolder = false;
+    ShortcutOverrides shortcutOverrides{};
 };
 
 // The root view: owns the controllers, publishes them to everything below through scopes
@@ -44,6 +48,8 @@ public:
     PdfNavigationSettingsController &pdfNavigationSettings() const { return *m_pdfNavigationSettings; }
     WebResourcesSettingsController &webResourcesSettings() const { return *m_webResourcesSettings; }
     ResourcesMenuSettingsController &resourcesMenuSettings() const { return *m_resourcesMenuSettings; }
+    KeyboardShortcutsController &keyboardShortcuts() const { return *m_keyboardShortcuts; }
+    AppActionDispatcher &actionDispatcher() const { return *m_actionDispatcher; }
     AppShell &shell() const { return *m_shell; }
     const StartupValues &startupValues() const { return m_values; }
 
@@ -59,6 +65,8 @@ private:
     PdfNavigationSettingsController *m_pdfNavigationSettings;
     WebResourcesSettingsController *m_webResourcesSettings;
     ResourcesMenuSettingsController *m_resourcesMenuSettings;
+    KeyboardShortcutsController *m_keyboardShortcuts;
+    AppActionDispatcher *m_actionDispatcher;
     ThemeNotifier *m_theme;
     AppShell *m_shell;
 };
