@@ -76,7 +76,8 @@ QRectF clampToBounds(const QRectF &bounds, const QRectF &display)
 
 } // namespace
 
-WindowStateService::WindowStateService(PreferenceStore &store, std::unique_ptr<WindowStateWindowAdapter> window,
+WindowStateService::WindowStateService(PreferenceStore &store,
+                                       std::unique_ptr<WindowStateWindowAdapter> window,
                                        std::unique_ptr<WindowDisplayBoundsProvider> displays,
                                        std::chrono::milliseconds saveDelay, QObject *parent)
     : QObject(parent)
@@ -111,7 +112,8 @@ std::optional<WindowRestoreState> WindowStateService::restore() const
     const auto height = m_store.getDouble(prefkeys::windowStateHeight);
     if (!x || !y || !width || !height)
         return std::nullopt;
-    const auto bounds = validateBounds(QRectF(*x, *y, *width, *height), m_displays->getAvailableDisplayBounds());
+    const auto bounds =
+        validateBounds(QRectF(*x, *y, *width, *height), m_displays->getAvailableDisplayBounds());
     if (!bounds)
         return std::nullopt;
     return WindowRestoreState{*bounds, m_store.getBool(prefkeys::windowStateIsMaximized).value_or(false)};
@@ -123,8 +125,8 @@ std::optional<QRectF> WindowStateService::validateBounds(const QRectF &stored, c
         // Without a display to check against, only bounds that make sense at all are applied.
         if (!isUsableBounds(stored))
             return std::nullopt;
-        return QRectF(stored.topLeft(),
-                      QSizeF(std::max(stored.width(), kMinimumExtent), std::max(stored.height(), kMinimumExtent)));
+        return QRectF(stored.topLeft(), QSizeF(std::max(stored.width(), kMinimumExtent),
+                                               std::max(stored.height(), kMinimumExtent)));
     }
     if (!isUsableBounds(stored))
         return centeredDefaultBounds(displays.first());
@@ -143,7 +145,8 @@ QCoro::Task<> WindowStateService::save()
 {
     m_saveTimer.stop();
     const bool maximized = m_window->isMaximized();
-    const QRectF bounds = m_window->getNormalBounds().value_or(QRectF(m_window->getPosition(), m_window->getSize()));
+    const QRectF bounds =
+        m_window->getNormalBounds().value_or(QRectF(m_window->getPosition(), m_window->getSize()));
 
     // Every value is in the store before the first await, and the writes reach the disk in
     // this order, so a quit right after this call cannot lose part of the bounds.

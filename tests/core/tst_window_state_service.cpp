@@ -102,10 +102,10 @@ private Q_SLOTS:
         const QRectF centredOnFirst(448, 156, 1024, 768);
         const QVariant none;
 
-        QTest::newRow("nothing stored") << one << StoredValues{none, none, none, none} << none << false
-                                        << QRectF() << false;
-        QTest::newRow("height missing") << one << StoredValues{100, 100, 800, none} << QVariant(true) << false
-                                        << QRectF() << false;
+        QTest::newRow("nothing stored")
+            << one << StoredValues{none, none, none, none} << none << false << QRectF() << false;
+        QTest::newRow("height missing")
+            << one << StoredValues{100, 100, 800, none} << QVariant(true) << false << QRectF() << false;
         QTest::newRow("fits: restored as saved, maximized")
             << one << StoredValues{100, 200, 800, 600} << QVariant(true) << true << QRectF(100, 200, 800, 600)
             << true;
@@ -135,16 +135,18 @@ private Q_SLOTS:
         QTest::newRow("equal overlaps: the first display")
             << squares << StoredValues{500, -900, 1000, 1000} << none << true << QRectF(0, 0, 1000, 1000)
             << false;
-        QTest::newRow("infinite width") << one << StoredValues{100, 100, kInfinity, 600} << none << true
-                                        << centredOnFirst << false;
+        QTest::newRow("infinite width")
+            << one << StoredValues{100, 100, kInfinity, 600} << none << true << centredOnFirst << false;
         QTest::newRow("zero width") << one << StoredValues{100, 100, 0, 600} << none << true << centredOnFirst
                                     << false;
         QTest::newRow("left not a number")
             << one << StoredValues{kNaN, 100, 800, 600} << none << true << centredOnFirst << false;
         QTest::newRow("no display known: position kept, at least 512")
-            << Displays{} << StoredValues{50, 60, 300, 900} << none << true << QRectF(50, 60, 512, 900) << false;
+            << Displays{} << StoredValues{50, 60, 300, 900} << none << true << QRectF(50, 60, 512, 900)
+            << false;
         QTest::newRow("no display known, unusable bounds: nothing applied")
-            << Displays{} << StoredValues{50, 60, kInfinity, 900} << QVariant(true) << false << QRectF() << false;
+            << Displays{} << StoredValues{50, 60, kInfinity, 900} << QVariant(true) << false << QRectF()
+            << false;
         QTest::newRow("display smaller than 512: fills the display")
             << Displays{QRectF(100, 50, 400, 300)} << StoredValues{120, 60, 800, 200} << none << true
             << QRectF(100, 50, 400, 300) << false;
@@ -171,7 +173,8 @@ private Q_SLOTS:
                 QCoro::waitFor(fixture.store->setDouble(keys.at(i), stored.at(i).toDouble()));
         }
         if (storedMaximized.isValid())
-            QCoro::waitFor(fixture.store->setBool(prefkeys::windowStateIsMaximized, storedMaximized.toBool()));
+            QCoro::waitFor(
+                fixture.store->setBool(prefkeys::windowStateIsMaximized, storedMaximized.toBool()));
 
         QCOMPARE(fixture.service->restoreAndApply(), applied);
         QCOMPARE(fixture.window->appliedBounds.has_value(), applied);
@@ -186,8 +189,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("maximized");
         QTest::addColumn<QRectF>("expected");
 
-        QTest::newRow("normal window") << std::optional<QRectF>(QRectF(10, 20, 800, 600)) << false
-                                       << QRectF(10, 20, 800, 600);
+        QTest::newRow("normal window")
+            << std::optional<QRectF>(QRectF(10, 20, 800, 600)) << false << QRectF(10, 20, 800, 600);
         // The bounds the window returns to, under the maximized flag.
         QTest::newRow("maximized") << std::optional<QRectF>(QRectF(10, 20, 800, 600)) << true
                                    << QRectF(10, 20, 800, 600);
@@ -224,7 +227,7 @@ private Q_SLOTS:
             fixture.service->scheduleSave();
         }
         QVERIFY(fixture.service->hasPendingSave());
-        QCOMPARE(storedBounds(*fixture.store), std::nullopt);
+        QVERIFY(!storedBounds(*fixture.store));
 
         QTRY_COMPARE(saved.count(), 1);
         QCOMPARE(storedBounds(*fixture.store), std::optional<QRectF>(QRectF(200, 100, 800, 600)));
@@ -243,7 +246,7 @@ private Q_SLOTS:
             fixture.window->normalBounds = QRectF(1, 2, 800, 600);
             QCoro::waitFor(fixture.service->flushPendingSave());
             QCOMPARE(saved.count(), 0);
-            QCOMPARE(storedBounds(*fixture.store), std::nullopt);
+            QVERIFY(!storedBounds(*fixture.store));
 
             // Quitting right after a move still stores the new position.
             fixture.window->normalBounds = QRectF(300, 200, 900, 640);

@@ -11,8 +11,7 @@ QList<QRectF> ScreenDisplayBoundsProvider::getAvailableDisplayBounds() const
     for (const QScreen *screen : QGuiApplication::screens()) {
         const QRect available = screen->availableGeometry();
         // Where the platform reports no usable area, the whole screen from the origin.
-        areas.append(available.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(screen->size()))
-                                         : QRectF(available));
+        areas.append(available.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(screen->size())) : QRectF(available));
     }
     return areas;
 }

@@ -4,8 +4,7 @@ namespace quillmere {
 
 WidgetWindowAdapter::WidgetWindowAdapter(QWidget *window)
     : m_window(window)
-{
-}
+{}
 
 std::optional<QRectF> WidgetWindowAdapter::getNormalBounds() const
 {
