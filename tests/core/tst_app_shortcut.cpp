@@ -228,31 +228,31 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<AppShortcut>>("expected");
 
         const std::optional<AppShortcut> nothing;
-        QTest::newRow("plain key") << QByteArray(R"({"key":97})") << std::optional(chord('a'));
-        QTest::newRow("all flags") << QByteArray(
-                                          R"({"key":97,"meta":true,"control":true,"alt":true,"shift":true})")
-                                   << std::optional(chord('a', true, true, true, true));
-        QTest::newRow("false flags") << QByteArray(R"({"key":97,"control":false,"shift":false})")
+        QTest::newRow("plain key") << QByteArray("{\"key\":97}") << std::optional(chord('a'));
+        QTest::newRow("all flags")
+            << QByteArray("{\"key\":97,\"meta\":true,\"control\":true,\"alt\":true,\"shift\":true}")
+            << std::optional(chord('a', true, true, true, true));
+        QTest::newRow("false flags") << QByteArray("{\"key\":97,\"control\":false,\"shift\":false}")
                                      << std::optional(chord('a'));
         QTest::newRow("flag given as text")
-            << QByteArray(R"({"key":97,"control":"true"})") << std::optional(chord('a'));
+            << QByteArray("{\"key\":97,\"control\":\"true\"}") << std::optional(chord('a'));
         QTest::newRow("flag given as number")
-            << QByteArray(R"({"key":97,"alt":1})") << std::optional(chord('a'));
-        QTest::newRow("named key") << QByteArray(R"({"key":4294969345,"shift":true})")
+            << QByteArray("{\"key\":97,\"alt\":1}") << std::optional(chord('a'));
+        QTest::newRow("named key") << QByteArray("{\"key\":4294969345,\"shift\":true}")
                                    << std::optional(chord(LogicalKey::f1, false, false, false, true));
         QTest::newRow("unknown key survives")
-            << QByteArray(R"({"key":4296015871})") << std::optional(chord(0x1000fffffULL));
-        QTest::newRow("extra members ignored")
-            << QByteArray(R"({"key":32,"control":true,"note":"x"})") << std::optional(chord(32, false, true));
-        QTest::newRow("key as text") << QByteArray(R"({"key":"97"})") << nothing;
-        QTest::newRow("fractional key") << QByteArray(R"({"key":97.5})") << nothing;
-        QTest::newRow("negative key") << QByteArray(R"({"key":-1})") << nothing;
-        QTest::newRow("huge key") << QByteArray(R"({"key":1e300})") << nothing;
-        QTest::newRow("no key") << QByteArray(R"({"control":true})") << nothing;
-        QTest::newRow("null key") << QByteArray(R"({"key":null})") << nothing;
-        QTest::newRow("array") << QByteArray(R"([97])") << nothing;
+            << QByteArray("{\"key\":4296015871}") << std::optional(chord(0x1000fffffULL));
+        QTest::newRow("extra members ignored") << QByteArray("{\"key\":32,\"control\":true,\"note\":\"x\"}")
+                                               << std::optional(chord(32, false, true));
+        QTest::newRow("key as text") << QByteArray("{\"key\":\"97\"}") << nothing;
+        QTest::newRow("fractional key") << QByteArray("{\"key\":97.5}") << nothing;
+        QTest::newRow("negative key") << QByteArray("{\"key\":-1}") << nothing;
+        QTest::newRow("huge key") << QByteArray("{\"key\":1e300}") << nothing;
+        QTest::newRow("no key") << QByteArray("{\"control\":true}") << nothing;
+        QTest::newRow("null key") << QByteArray("{\"key\":null}") << nothing;
+        QTest::newRow("array") << QByteArray("[97]") << nothing;
         QTest::newRow("number") << QByteArray("97") << nothing;
-        QTest::newRow("text") << QByteArray(R"("Ctrl+A")") << nothing;
+        QTest::newRow("text") << QByteArray("\"Ctrl+A\"") << nothing;
         QTest::newRow("null") << QByteArray("null") << nothing;
     }
 

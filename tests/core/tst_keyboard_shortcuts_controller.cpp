@@ -14,6 +14,13 @@ using test::awaitTask;
 
 namespace {
 
+// JSON written with single quotes, which keeps the tables readable (raw string literals
+// confuse moc).
+QString json(const char *singleQuoted)
+{
+    return QString::fromUtf8(singleQuoted).replace(QLatin1Char('\''), QLatin1Char('"'));
+}
+
 AppShortcut ctrl(LogicalKeyId key)
 {
     return AppShortcut{key, false, true, false, false};
@@ -84,39 +91,37 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("stored");
         QTest::addColumn<QString>("expected"); // the overrides in their stored form
 
-        const auto row = [](const char *tag, std::optional<QString> stored, const char *expected) {
-            QTest::newRow(tag) << stored << QString::fromUtf8(expected);
+        const auto row = [](const char *tag, std::optional<QString> stored, const QString &expected) {
+            QTest::newRow(tag) << stored << expected;
         };
         row("absent", std::nullopt, "{}");
         row("not JSON", QStringLiteral("{\"general.home\":[{\"key\":104"), "{}");
         row("empty text", QString(), "{}");
         row("array", QStringLiteral("[{\"key\":104}]"), "{}");
         row("empty object", QStringLiteral("{}"), "{}");
-        row("member not an array",
-            QString::fromUtf8(R"({"general.home":{"key":104},"general.back":"Ctrl+B"})"), "{}");
+        row("member not an array", json("{'general.home':{'key':104},'general.back':'Ctrl+B'}"), "{}");
         row("unknown ids skipped",
-            QString::fromUtf8(R"({"general.nothing":[{"key":97}],"general.home":[{"key":107,"alt":true}]})"),
-            R"({"general.home":[{"key":107,"alt":true}]})");
-        row("bad chords dropped",
-            QString::fromUtf8(R"({"general.home":[{"key":"107"},7,{"key":107,"alt":true},null]})"),
-            R"({"general.home":[{"key":107,"alt":true}]})");
-        row("all chords bad leaves an empty override", QString::fromUtf8(R"({"general.home":[{"key":1.5}]})"),
-            R"({"general.home":[]})");
-        row("not customizable dropped",
-            QString::fromUtf8(R"({"pdfViewer.scroll":[{"key":107}],"webViewer.copyText":[]})"), "{}");
+            json("{'general.nothing':[{'key':97}],'general.home':[{'key':107,'alt':true}]}"),
+            json("{'general.home':[{'key':107,'alt':true}]}"));
+        row("bad chords dropped", json("{'general.home':[{'key':'107'},7,{'key':107,'alt':true},null]}"),
+            json("{'general.home':[{'key':107,'alt':true}]}"));
+        row("all chords bad leaves an empty override", json("{'general.home':[{'key':1.5}]}"),
+            json("{'general.home':[]}"));
+        row("not customizable dropped", json("{'pdfViewer.scroll':[{'key':107}],'webViewer.copyText':[]}"),
+            "{}");
         row("duplicates and own locked chords removed",
-            QStringLiteral(
-                R"({"pdfViewer.nextPage":[{"key":107,"control":true},{"key":4294968071},{"key":107,"control":true}]})"),
-            R"({"pdfViewer.nextPage":[{"key":107,"control":true}]})");
+            json("{'pdfViewer.nextPage':[{'key':107,'control':true},{'key':4294968071},{'key':107,'control':"
+                 "true}]}"),
+            json("{'pdfViewer.nextPage':[{'key':107,'control':true}]}"));
         row("document order kept",
-            QString::fromUtf8(R"({ "general.settings" : [ ] , "general.back":[{"key":98,"control":true}],
-                               "general.about":[{"key":4294969349}]})"),
-            R"({"general.settings":[],"general.back":[{"key":98,"control":true}],"general.about":[{"key":4294969349}]})");
-        row("names with escapes", QString::fromUtf8(R"({"x\"}":[1,{"a":"]"}],"general\u002ehome":[]})"),
-            R"({"general.home":[]})");
-        row("unknown key numbers kept",
-            QString::fromUtf8(R"({"general.home":[{"key":4295032831,"meta":true}]})"),
-            R"({"general.home":[{"key":4295032831,"meta":true}]})");
+            json("{ 'general.settings' : [ ] , 'general.back':[{'key':98,'control':true}],\n "
+                 "'general.about':[{'key':4294969349}]}"),
+            json("{'general.settings':[],'general.back':[{'key':98,'control':true}],'general.about':[{'key':"
+                 "4294969349}]}"));
+        row("names with escapes", json("{'x\\'}':[1,{'a':']'}],'general\\u002ehome':[]}"),
+            json("{'general.home':[]}"));
+        row("unknown key numbers kept", json("{'general.home':[{'key':4295032831,'meta':true}]}"),
+            json("{'general.home':[{'key':4295032831,'meta':true}]}"));
     }
 
     void readInitialOverrides()
@@ -211,43 +216,40 @@ private Q_SLOTS:
 
         const QString none;
         // Ctrl+1 (Vertical Single Page) taken by Home, whose Alt+H is taken by Settings.
-        const QString chain =
-            QString::fromUtf8(R"({"general.home":[{"key":104,"alt":true},{"key":49,"control":true}],)"
-                              R"("webViewer.searchField":[{"key":49,"control":true}],)"
-                              R"("general.settings":[{"key":44,"control":true},{"key":104,"alt":true}]})");
+        const QString chain = json("{'general.home':[{'key':104,'alt':true},{'key':49,'control':true}],"
+                                   "'webViewer.searchField':[{'key':49,'control':true}],"
+                                   "'general.settings':[{'key':44,'control':true},{'key':104,'alt':true}]}");
         QTest::newRow("factory chords taken back, recursively")
             << chain << AppAction::verticalSinglePage << QByteArray("reset")
-            << QString::fromUtf8(R"({"webViewer.searchField":[{"key":49,"control":true}]})") << 1;
+            << json("{'webViewer.searchField':[{'key':49,'control':true}]}") << 1;
         QTest::newRow("take back leaves a remainder")
-            << QString::fromUtf8(R"({"general.home":[{"key":107,"control":true},{"key":49,"control":true}]})")
+            << json("{'general.home':[{'key':107,'control':true},{'key':49,'control':true}]}")
             << AppAction::verticalSinglePage << QByteArray("reset")
-            << QString::fromUtf8(R"({"general.home":[{"key":107,"control":true}]})") << 1;
-        QTest::newRow("empty override") << none << AppAction::home << QByteArray("[]")
-                                        << QString::fromUtf8(R"({"general.home":[]})") << 1;
+            << json("{'general.home':[{'key':107,'control':true}]}") << 1;
+        QTest::newRow("empty override")
+            << none << AppAction::home << QByteArray("[]") << json("{'general.home':[]}") << 1;
         QTest::newRow("own locked chord ignored")
             << none << AppAction::zoomIn
-            << QByteArray(R"([{"key":61,"control":true},{"key":61,"control":true,"shift":true}])")
-            << QString::fromUtf8(R"({"pdfViewer.zoomIn":[{"key":61,"control":true,"shift":true}]})") << 1;
+            << json("[{'key':61,'control':true},{'key':61,'control':true,'shift':true}]").toUtf8()
+            << json("{'pdfViewer.zoomIn':[{'key':61,'control':true,'shift':true}]}") << 1;
         QTest::newRow("only the own locked chord: no change")
-            << none << AppAction::zoomIn << QByteArray(R"([{"key":61,"control":true}])") << QString() << 0;
+            << none << AppAction::zoomIn << json("[{'key':61,'control':true}]").toUtf8() << QString() << 0;
         QTest::newRow("duplicates removed")
             << none << AppAction::home
-            << QByteArray(R"([{"key":107,"alt":true},{"key":104,"alt":true},{"key":107,"alt":true}])")
-            << QString::fromUtf8(R"({"general.home":[{"key":107,"alt":true},{"key":104,"alt":true}]})") << 1;
+            << json("[{'key':107,'alt':true},{'key':104,'alt':true},{'key':107,'alt':true}]").toUtf8()
+            << json("{'general.home':[{'key':107,'alt':true},{'key':104,'alt':true}]}") << 1;
         QTest::newRow("factory list removes the override")
-            << QString::fromUtf8(R"({"general.back":[],"general.home":[{"key":107,"alt":true}]})")
-            << AppAction::home << QByteArray(R"([{"key":104,"alt":true}])")
-            << QString::fromUtf8(R"({"general.back":[]})") << 1;
+            << json("{'general.back':[],'general.home':[{'key':107,'alt':true}]}") << AppAction::home
+            << json("[{'key':104,'alt':true}]").toUtf8() << json("{'general.back':[]}") << 1;
         QTest::newRow("change keeps the override's place")
-            << QString::fromUtf8(R"({"general.home":[],"general.back":[]})") << AppAction::home
-            << QByteArray(R"([{"key":4294969349}])")
-            << QString::fromUtf8(R"({"general.home":[{"key":4294969349}],"general.back":[]})") << 1;
+            << json("{'general.home':[],'general.back':[]}") << AppAction::home
+            << json("[{'key':4294969349}]").toUtf8()
+            << json("{'general.home':[{'key':4294969349}],'general.back':[]}") << 1;
         QTest::newRow("not customizable")
-            << none << AppAction::scroll << QByteArray(R"([{"key":107,"alt":true}])") << QString() << 0;
-        QTest::newRow("same as now") << QString::fromUtf8(R"({"general.home":[{"key":107,"alt":true}]})")
-                                     << AppAction::home << QByteArray(R"([{"key":107,"alt":true}])")
-                                     << QString::fromUtf8(R"({"general.home":[{"key":107,"alt":true}]})")
-                                     << 0;
+            << none << AppAction::scroll << json("[{'key':107,'alt':true}]").toUtf8() << QString() << 0;
+        QTest::newRow("same as now") << json("{'general.home':[{'key':107,'alt':true}]}") << AppAction::home
+                                     << json("[{'key':107,'alt':true}]").toUtf8()
+                                     << json("{'general.home':[{'key':107,'alt':true}]}") << 0;
     }
 
     void setShortcuts()
@@ -302,8 +304,7 @@ private Q_SLOTS:
         awaitTask(controller.restoreOverrides({{AppAction::home, {alt('k'), alt('k')}},
                                                {AppAction::back, factoryShortcuts(AppAction::back)},
                                                {AppAction::copyText, {alt('c')}}}));
-        QCOMPARE(fixture.storedOverrides(),
-                 QString::fromUtf8(R"({"general.home":[{"key":107,"alt":true}]})"));
+        QCOMPARE(fixture.storedOverrides(), json("{'general.home':[{'key':107,'alt':true}]}"));
 
         QSignalSpy changed(&controller, &KeyboardShortcutsController::changed);
         awaitTask(controller.resetToFactoryDefaults());
@@ -323,16 +324,14 @@ private Q_SLOTS:
         QList<ShortcutUpdateNotice> notices = controller.takeNewUpdateNotices();
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.at(0), (ShortcutUpdateNotice{ctrl('q'), AppAction::quit, AppAction::home, true}));
-        QCOMPARE(notices.at(0).id(),
-                 QString::fromUtf8(R"(general.home|general.quit|{"key":113,"control":true})"));
+        QCOMPARE(notices.at(0).id(), json("general.home|general.quit|{'key':113,'control':true}"));
 
         // Without its override Home misses its built-in Alt+H; the locked notice no longer applies.
         awaitTask(controller.restoreOverrides({{AppAction::settings, {alt('h')}}}));
         notices = controller.takeNewUpdateNotices();
         QCOMPARE(notices,
                  (QList<ShortcutUpdateNotice>{{alt('h'), AppAction::settings, AppAction::home, false}}));
-        QCOMPARE(notices.at(0).id(),
-                 QString::fromUtf8(R"(general.home|general.settings|{"key":104,"alt":true})"));
+        QCOMPARE(notices.at(0).id(), json("general.home|general.settings|{'key':104,'alt':true}"));
         QVERIFY(controller.takeNewUpdateNotices().isEmpty());
         QCOMPARE(fixture.reopen()->getStringList(prefkeys::keyboardShortcutsNotified),
                  QStringList{notices.at(0).id()});
