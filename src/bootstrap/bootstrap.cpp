@@ -114,6 +114,7 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
                               const WebViewNavigationStateCallback &onWebViewState) {
                                return buildPageForDestination(index, active, generations, onWebViewState);
                            });
+    root->shell().setWindowStateService(runtime.windowState.get());
     runtime.root = root;
     runtime.window->setContent(root);
 }

@@ -3,10 +3,14 @@
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
 #include "services/app_log_service.h"
+#include "services/window_state_service.h"
 #include "shell/active_root_destination_scope.h"
+#include "theme/theme_notifier.h"
 #include "views/app_action_handlers.h"
 #include "views/material/app_bar.h"
 #include "views/material/icon_button.h"
+#include "views/navigation_drawer.h"
+#include "views/settings_scopes.h"
 
 #include "foundation/async.h"
 
@@ -19,6 +23,7 @@ namespace quillmere {
 namespace {
 constexpr SymbolCodePoint kArrowBack = 0xe5c4;
 constexpr SymbolCodePoint kArrowForward = 0xe5c8;
+constexpr SymbolCodePoint kMenu = 0xe5d2;
 } // namespace
 
 AppShell::AppShell(DestinationPageBuilder pageBuilder, QWidget *parent)
@@ -26,12 +31,14 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, QWidget *parent)
     , m_history(new NavigationHistoryController(this))
     , m_activeRoot(new ActiveRootDestination(RootDestination::home, this))
     , m_appBar(new AppBar(this))
+    , m_menu(new IconButton(kMenu, QStringLiteral("Main Menu"), m_appBar))
     , m_back(new IconButton(kArrowBack, QStringLiteral("Back"), m_appBar))
     , m_forward(new IconButton(kArrowForward, QStringLiteral("Forward"), m_appBar))
     , m_pages(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("AppShell"));
     m_appBar->setBackgroundRole(&color::ColorScheme::inversePrimary);
+    m_appBar->setLeading(m_menu);
     m_back->setMirrorInRightToLeft(true);
     m_forward->setMirrorInRightToLeft(true);
     m_appBar->addAction(m_back);
@@ -52,15 +59,77 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, QWidget *parent)
     column->addWidget(m_appBar);
     column->addWidget(m_pages, 1);
 
+    // The drawer lies over the whole frame, the application bar included.
+    m_drawer = new NavigationDrawer(this);
+    connect(m_menu, &IconButton::clicked, m_drawer, &NavigationDrawer::open);
+    connect(m_drawer, &NavigationDrawer::destinationSelected, this, &AppShell::handleDrawerSelection);
+    connect(m_drawer, &NavigationDrawer::quitRequested, this, [this] {
+        m_drawer->close();
+        startDetached(quitApplication(), QStringLiteral("while quitting"));
+    });
+
     connect(m_history, &NavigationHistoryController::changed, this, &AppShell::applyLocation);
     applyLocation();
 
     // The shell's actions, reached through the root view's action dispatcher.
-    new AppActionHandlers(
-        this,
-        {
-            {AppAction::quit, [this] { startDetached(quitApplication(), QStringLiteral("while quitting")); }},
-        });
+    new AppActionHandlers(this, generalActionHandlers());
+}
+
+AppActionHandlerMap AppShell::generalActionHandlers()
+{
+    AppActionHandlerMap handlers;
+    handlers.insert(AppAction::quit,
+                    [this] { startDetached(quitApplication(), QStringLiteral("while quitting")); });
+    handlers.insert(AppAction::toggleDarkMode, [this] {
+        // The opposite of what is shown now: while following the desktop this stores an
+        // explicit choice.
+        const bool showingDark = appTheme(this).isDark();
+        startDetached(ThemeControllerScope.of(this).setDarkMode(!showingDark),
+                      QStringLiteral("while switching dark mode"));
+    });
+    handlers.insert(AppAction::settings, [this] { navigateFromShortcut(RootDestination::settings); });
+    handlers.insert(AppAction::back, [this] {
+        if (!effectiveCanGoBack())
+            return;
+        m_drawer->close();
+        handleInAppBack();
+    });
+    handlers.insert(AppAction::forward, [this] {
+        if (!effectiveCanGoForward())
+            return;
+        m_drawer->close();
+        handleForward();
+    });
+    handlers.insert(AppAction::home, [this] { navigateFromShortcut(RootDestination::home); });
+    // Destinations that are not built yet get no handler, so their chords do nothing.
+    const std::pair<int, AppAction> rootActions[] = {
+        {1, AppAction::scales},        {2, AppAction::rootCycles},         {3, AppAction::series},
+        {4, AppAction::equivalentIcs}, {5, AppAction::threePIcsAndScales}, {6, AppAction::threePIcsMatrices},
+        {7, AppAction::sketch},
+    };
+    for (const auto &[index, action] : rootActions) {
+        if (!appDestinations()[static_cast<size_t>(index)].isToDo)
+            handlers.insert(action, [this, index = index] { navigateFromShortcut(index); });
+    }
+    handlers.insert(AppAction::resources, [this] {
+        navigateFromShortcut(
+            navigationLocationForResourcesSubDestination(m_activeResourcesSubDestinationIndex));
+    });
+    // "Open Logs Folder" belongs to the Resources hub, which handles it itself.
+    const std::pair<int, AppAction> subActions[] = {
+        {ResourcesSubDestination::torvane, AppAction::torvane},
+        {ResourcesSubDestination::torvaneClassroom, AppAction::torvaneClassroom},
+        {ResourcesSubDestination::velloran, AppAction::velloran},
+        {ResourcesSubDestination::kestrithCourse, AppAction::kestrithCourse},
+        {ResourcesSubDestination::marrowbyConcepts, AppAction::marrowbyConcepts},
+        {ResourcesSubDestination::aiAssistant, AppAction::aiAssistant},
+        {ResourcesSubDestination::handbook, AppAction::handbook},
+        {ResourcesSubDestination::userManual, AppAction::userManual},
+        {ResourcesSubDestination::support, AppAction::support},
+    };
+    for (const auto &[sub, action] : subActions)
+        handlers.insert(action, [this, sub = sub] { navigateToResourcesSubDestination(sub); });
+    return handlers;
 }
 
 AppShell::~AppShell() = default;
@@ -111,7 +180,9 @@ void AppShell::handleForward()
 QCoro::Task<> AppShell::quitApplication()
 {
     try {
-        // Every log entry written so far is on disk before the window goes.
+        // Pending window bounds first, then every log entry written so far, then the window.
+        if (m_windowState)
+            co_await m_windowState->flushPendingSave();
         co_await AppLogService::instance().flushAndClose();
         if (QWidget *mainWindow = window(); mainWindow && !mainWindow->close())
             throw std::runtime_error("the window refused to close");
@@ -119,6 +190,29 @@ QCoro::Task<> AppShell::quitApplication()
         qDebug().noquote() << "Quit flow error: " + describeException(std::current_exception());
     }
     co_return;
+}
+
+void AppShell::navigateFromShortcut(int location)
+{
+    m_drawer->close();
+    m_history->navigateTo(location);
+}
+
+void AppShell::navigateToResourcesSubDestination(int subDestination)
+{
+    navigateFromShortcut(navigationLocationForResourcesSubDestination(subDestination));
+}
+
+void AppShell::handleDrawerSelection(int index)
+{
+    if (index < 0 || index >= RootDestination::count)
+        return;
+    if (index == RootDestination::resources)
+        m_history->navigateTo(
+            navigationLocationForResourcesSubDestination(m_activeResourcesSubDestinationIndex));
+    else
+        m_history->navigateTo(index);
+    m_drawer->close();
 }
 
 void AppShell::applyLocation()
@@ -129,6 +223,8 @@ void AppShell::applyLocation()
     const int root = currentRootDestinationIndex();
     m_activeRoot->setIndex(root);
     m_pages->setCurrentIndex(root);
+    if (m_drawer)
+        m_drawer->setSelectedIndex(root);
     m_appBar->setTitle(titleForRootDestination(root, m_activeResourcesSubDestinationIndex));
     m_back->setEnabled(effectiveCanGoBack());
     m_forward->setEnabled(effectiveCanGoForward());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navigation/web_view_destination_navigation_state.h"
+#include "views/app_action_handlers.h"
 
 #include <QCoro/QCoroTask>
 
@@ -16,6 +17,8 @@ namespace quillmere {
 class ActiveRootDestination;
 class AppBar;
 class IconButton;
+class NavigationDrawer;
+class WindowStateService;
 class NavigationHistoryController;
 
 using DestinationPageBuilder = std::function<QWidget *(
@@ -38,6 +41,17 @@ public:
     QWidget *currentPage() const;
     QString title() const;
 
+    NavigationDrawer &drawer() const { return *m_drawer; }
+    // The quit flow writes pending window bounds through it first.
+    void setWindowStateService(WindowStateService *service) { m_windowState = service; }
+    int activeResourcesSubDestinationIndex() const { return m_activeResourcesSubDestinationIndex; }
+
+    // Closes the drawer if it is open, then goes to `location`.
+    void navigateFromShortcut(int location);
+    void navigateToResourcesSubDestination(int subDestination);
+    // A navigation row of the drawer (0 to 9): Resources returns to its last place.
+    void handleDrawerSelection(int index);
+
     bool effectiveCanGoBack() const;
     bool effectiveCanGoForward() const;
     bool handleInAppBack();
@@ -49,14 +63,18 @@ public:
 
 private:
     void applyLocation();
+    AppActionHandlerMap generalActionHandlers();
 
     NavigationHistoryController *m_history;
     ActiveRootDestination *m_activeRoot;
     int m_activeResourcesSubDestinationIndex = 0;
     AppBar *m_appBar;
+    IconButton *m_menu;
     IconButton *m_back;
     IconButton *m_forward;
     QStackedWidget *m_pages;
+    NavigationDrawer *m_drawer = nullptr;
+    WindowStateService *m_windowState = nullptr;
 };
 
 } // namespace quillmere

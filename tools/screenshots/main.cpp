@@ -7,6 +7,7 @@
 #include "shell/my_app.h"
 #include "theme/theme_notifier.h"
 #include "views/material/navigation_drawer_row.h"
+#include "views/navigation_drawer.h"
 #include "views/todo_navigation_drawer_destination.h"
 
 #include "platform/core/preference_store.h"
@@ -111,6 +112,15 @@ int main(int argc, char *argv[])
             }
         }
         saveDrawerRows(mode, dir, theme);
+        {
+            MyApp root(preferences(), StartupValues{mode}, pageBuilder());
+            root.resize(1280, 800);
+            root.show();
+            root.shell().history().navigateTo(9);
+            root.shell().drawer().open();
+            QTest::qWait(NavigationDrawer::kAnimationMs + 100);
+            save(root, dir, QStringLiteral("drawer-open-") + theme);
+        }
     }
     return 0;
 }

@@ -1,0 +1,199 @@
+#include "controllers/theme_controller.h"
+#include "navigation/app_destination.h"
+#include "navigation/navigation_history_controller.h"
+#include "pages/destination_pages.h"
+#include "platform/core/preference_keys.h"
+#include "platform/core/preference_store.h"
+#include "shell/main_window.h"
+#include "shell/my_app.h"
+#include "task_test_support.h"
+#include "theme/theme_notifier.h"
+#include "views/material/icon_button.h"
+#include "views/material/navigation_drawer_row.h"
+#include "views/navigation_drawer.h"
+#include "widget_test_support.h"
+
+#include <QCloseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmere;
+
+namespace {
+
+// A window that can be told to refuse closing, like a platform that vetoes it.
+class TestWindow : public MainWindow
+{
+public:
+    bool refuseClose = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (refuseClose)
+            event->ignore();
+        else
+            MainWindow::closeEvent(event);
+    }
+};
+
+} // namespace
+
+class TestAppShell : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<PreferenceStore> m_store;
+    std::unique_ptr<TestWindow> m_window;
+    MyApp *m_root = nullptr;
+
+    AppShell &shell() { return m_root->shell(); }
+    IconButton *barButton(const QString &name)
+    {
+        for (IconButton *button : m_root->findChildren<IconButton *>()) {
+            if (button->accessibleName() == name)
+                return button;
+        }
+        return nullptr;
+    }
+    // Chords go through the application, where the dispatcher sees them first.
+    void chord(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get();
+        QTest::keyClick(target, key, modifiers);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { test::prepareUi(); }
+
+    void init()
+    {
+        QFile::remove(m_dir.filePath(QStringLiteral("preferences.json")));
+        m_store = PreferenceStore::open(m_dir.filePath(QStringLiteral("preferences.json")));
+        m_window = std::make_unique<TestWindow>();
+        m_root = new MyApp(*m_store, StartupValues{ThemeMode::light},
+                           [](int index, int active, const QHash<int, int> &generations,
+                              const WebViewNavigationStateCallback &onState) {
+                               return buildPageForDestination(index, active, generations, onState);
+                           });
+        m_window->setContent(m_root);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_store.reset();
+    }
+
+    void startState()
+    {
+        QCOMPARE(shell().title(), QStringLiteral("Quillmere"));
+        QCOMPARE(shell().history().entries(), QList<int>{0});
+        QVERIFY(!barButton(QStringLiteral("Back"))->isEnabled());
+        QVERIFY(!barButton(QStringLiteral("Forward"))->isEnabled());
+        QVERIFY(barButton(QStringLiteral("Main Menu"))->isEnabled());
+        QVERIFY(!shell().drawer().isOpen());
+    }
+
+    void drawerRemembersTheResourcesPlace()
+    {
+        NavigationDrawer &drawer = shell().drawer();
+        QTest::mouseClick(barButton(QStringLiteral("Main Menu")), Qt::LeftButton);
+        QVERIFY(drawer.isOpen());
+        QTest::mouseClick(drawer.row(RootDestination::resources), Qt::LeftButton);
+        QVERIFY(!drawer.isOpen());
+        QCOMPARE(shell().title(), QStringLiteral("The Torvane"));
+
+        chord(Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier); // the handbook
+        QCOMPARE(shell().title(), QStringLiteral("The Vantorel Handbook"));
+        chord(Qt::Key_H, Qt::AltModifier); // home
+        QCOMPARE(shell().title(), QStringLiteral("Quillmere"));
+
+        drawer.open();
+        QTest::mouseClick(drawer.row(RootDestination::resources), Qt::LeftButton);
+        QCOMPARE(shell().history().currentLocation(), NavigationLocation::handbook);
+        chord(Qt::Key_R, Qt::AltModifier); // the resources action goes back there too
+        QCOMPARE(shell().history().currentLocation(), NavigationLocation::handbook);
+    }
+
+    void toDoRowsCannotBeChosen()
+    {
+        NavigationDrawer &drawer = shell().drawer();
+        drawer.open();
+        for (int index = RootDestination::firstPlaceholder; index <= RootDestination::lastPlaceholder;
+             ++index) {
+            QVERIFY(!drawer.row(index)->isEnabled());
+            QTest::mouseClick(drawer.row(index), Qt::LeftButton);
+        }
+        QCOMPARE(shell().history().entries(), QList<int>{0});
+        chord(Qt::Key_1, Qt::AltModifier); // their chords have no handler either
+        QCOMPARE(shell().history().entries(), QList<int>{0});
+        QVERIFY(drawer.isOpen());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!drawer.isOpen());
+    }
+
+    void settingsChordClosesTheDrawer()
+    {
+        shell().drawer().open();
+        chord(Qt::Key_Comma, Qt::ControlModifier);
+        QVERIFY(!shell().drawer().isOpen());
+        QCOMPARE(shell().title(), QStringLiteral("Settings"));
+    }
+
+    void backAndForwardAcrossDestinations()
+    {
+        chord(Qt::Key_Comma, Qt::ControlModifier);             // settings
+        chord(Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier); // support
+        chord(Qt::Key_U, Qt::AltModifier | Qt::ShiftModifier); // user's manual
+        QCOMPARE(shell().history().entries(), QList<int>({0, 9, 107, 108}));
+
+        chord(Qt::Key_Left, Qt::ControlModifier);
+        chord(Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(shell().title(), QStringLiteral("Settings"));
+        QVERIFY(barButton(QStringLiteral("Forward"))->isEnabled());
+        QTest::mouseClick(barButton(QStringLiteral("Forward")), Qt::LeftButton);
+        QCOMPARE(shell().title(), QStringLiteral("Support"));
+        chord(Qt::Key_Left, Qt::ControlModifier);
+        chord(Qt::Key_Left, Qt::ControlModifier);
+        chord(Qt::Key_Left, Qt::ControlModifier); // already at the start: nothing more
+        QCOMPARE(shell().history().index(), 0);
+        QVERIFY(!barButton(QStringLiteral("Back"))->isEnabled());
+        chord(Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(shell().history().currentLocation(), 9);
+    }
+
+    void darkModeChordTogglesAndStores()
+    {
+        QVERIFY(!appTheme(m_root).isDark());
+        chord(Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(m_root->themeController().mode(), ThemeMode::dark);
+        QTRY_VERIFY(appTheme(m_root).isDark());
+        test::awaitTask(m_store->flush());
+        QCOMPARE(PreferenceStore::open(m_store->filePath())->getBool(prefkeys::darkMode),
+                 std::optional<bool>(true));
+        chord(Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(m_root->themeController().mode(), ThemeMode::light);
+    }
+
+    void quitChordClosesTheWindow()
+    {
+        chord(Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!m_window->isVisible());
+    }
+
+    void failingQuitKeepsTheApplicationOpen()
+    {
+        m_window->refuseClose = true;
+        QTest::ignoreMessage(QtDebugMsg, "Quit flow error: the window refused to close");
+        test::awaitTask(shell().quitApplication());
+        QVERIFY(m_window->isVisible());
+    }
+};
+
+QTEST_MAIN(TestAppShell)
+#include "tst_app_shell.moc"
