@@ -179,6 +179,7 @@ void AppShell::handleForward()
 
 QCoro::Task<> AppShell::quitApplication()
 {
+    qDebug().noquote() << "Quitting Quillmere";
     try {
         // Pending window bounds first, then every log entry written so far, then the window.
         if (m_windowState)
@@ -218,6 +219,7 @@ void AppShell::handleDrawerSelection(int index)
 void AppShell::applyLocation()
 {
     const int location = m_history->currentLocation();
+    qDebug().noquote() << "Navigated to" << location;
     if (const auto sub = resourcesSubDestinationForNavigationLocation(location))
         m_activeResourcesSubDestinationIndex = *sub;
     const int root = currentRootDestinationIndex();

@@ -5,49 +5,11 @@
 set -euo pipefail
 binary="$1"
 
-if [ -z "${QUILLMERE_E2E_INNER:-}" ]; then
-  export QUILLMERE_E2E_INNER=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
-       XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-app=""
-fail() {
-  echo "FAIL: $*"
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  cat "$work"/out-*.log 2>/dev/null
-  exit 1
-}
-
-# Starts the binary and waits for its window: sets app and window.
-start() {
-  "$binary" >"$work/out-$1.log" 2>&1 &
-  app=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quillmere$' | head -n 1) ||
-    fail "no Quillmere window appeared ($1 start)"
-}
-
-quit() {
-  sleep 0.5
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key ctrl+q
-  for _ in $(seq 1 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app" 2>/dev/null && fail "Control+Q did not quit"
-  local status=0
-  wait "$app" || status=$?
-  [ "$status" -eq 0 ] || fail "the application exited with status $status"
-}
+source "$(dirname "$0")/lib.sh"
 
 # Normal start: the log names its own directory, which lies in the per-user data directory.
 start normal
+sleep 0.5
 quit
 log=$(find "$XDG_DATA_HOME" -name quillmere.log -path '*/logs/*' | head -n 1)
 [ -n "$log" ] || fail "no quillmere.log under $XDG_DATA_HOME"
@@ -60,6 +22,7 @@ echo "log written at $log"
 rm -rf "$logs_dir"
 echo "in the way" >"$logs_dir"
 start blocked
+sleep 0.5
 quit
 grep -q "AppLogService.initialize failed; file logging disabled: " "$work/out-blocked.log" ||
   fail "the failed initialisation was not reported"

@@ -1,0 +1,53 @@
+# Shared plumbing of the end-to-end scripts: each runs the real binary in its own Xvfb with
+# HOME and the XDG folders in a temporary directory, so a run never touches the user's data.
+#   source "$(dirname "$0")/lib.sh"   (after setting binary=...)
+# Provides: $work, $preferences, fail, start NAME, quit_with CHORD [WHAT], quit.
+
+if [ -z "${QUILLMERE_E2E_INNER:-}" ]; then
+  export QUILLMERE_E2E_INNER=1
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+       XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/Quillmere" && chmod 700 "$XDG_RUNTIME_DIR"
+preferences="$XDG_DATA_HOME/Quillmere/preferences.json"
+
+app=""
+window=""
+
+fail() {
+  echo "FAIL: $*"
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+  cat "$work"/out-*.log 2>/dev/null || true
+  exit 1
+}
+
+# Starts the binary and waits for its window: sets app and window.
+start() {
+  "$binary" >"$work/out-$1.log" 2>&1 &
+  app=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quillmere$' | head -n 1) ||
+    fail "no Quillmere window appeared ($1 start)"
+}
+
+# Presses CHORD in the window and expects the application to exit with status 0.
+quit_with() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key "$1"
+  for _ in $(seq 1 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app" 2>/dev/null && fail "$1 did not quit${2:+ ($2)}"
+  local status=0
+  wait "$app" || status=$?
+  [ "$status" -eq 0 ] || fail "the application exited with status $status${2:+ ($2)}"
+  app=""
+}
+
+quit() {
+  quit_with ctrl+q "$@"
+}
