@@ -14,7 +14,9 @@
 
 #include "foundation/async.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -70,6 +72,9 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, QWidget *parent)
 
     connect(m_history, &NavigationHistoryController::changed, this, &AppShell::applyLocation);
     applyLocation();
+
+    // The mouse's back and forward buttons move through the application's own history.
+    qApp->installEventFilter(this);
 
     // The shell's actions, reached through the root view's action dispatcher.
     new AppActionHandlers(this, generalActionHandlers());
@@ -133,6 +138,23 @@ AppActionHandlerMap AppShell::generalActionHandlers()
 }
 
 AppShell::~AppShell() = default;
+
+bool AppShell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const auto button = static_cast<QMouseEvent *>(event)->button();
+        if (widget && widget->window() == window() && isVisible() &&
+            (button == Qt::BackButton || button == Qt::ForwardButton)) {
+            if (button == Qt::BackButton)
+                handleInAppBack();
+            else
+                handleForward();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 int AppShell::currentRootDestinationIndex() const
 {

@@ -61,6 +61,9 @@ public:
     // printed and leaves the application open.
     QCoro::Task<> quitApplication();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void applyLocation();
     AppActionHandlerMap generalActionHandlers();

@@ -21,3 +21,12 @@ run wrong-shape '"[{\"key\":113,\"control\":true}]"' ctrl+q
 run wrong-members '"{\"general.quit\":\"Ctrl+Q\",\"general.nothing\":[],\"pdfViewer.scroll\":[{\"key\":\"x\"}]}"' ctrl+q
 run user-chord '"{\"general.quit\":[{\"key\":32,\"control\":true,\"shift\":true}]}"' ctrl+shift+space
 echo "PASS: stored shortcut overrides"
+
+# A preference file that is not JSON at all: the application starts with the defaults and
+# keeps the damaged file beside the new one.
+printf '{ "settings.darkMode": tr' >"$preferences"
+start corrupt
+sleep 0.5
+quit_with ctrl+q corrupt
+ls "$XDG_DATA_HOME/Quillmere"/preferences.corrupt-*.json >/dev/null 2>&1 || fail "the damaged file was not kept"
+echo "PASS: a corrupt preference file does not stop the application"

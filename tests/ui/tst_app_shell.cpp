@@ -165,6 +165,14 @@ private Q_SLOTS:
         QVERIFY(!barButton(QStringLiteral("Back"))->isEnabled());
         chord(Qt::Key_Right, Qt::ControlModifier);
         QCOMPARE(shell().history().currentLocation(), 9);
+
+        // The mouse's own back and forward buttons, anywhere over the page.
+        QWidget *page = shell().currentPage();
+        QTest::mouseClick(page, Qt::ForwardButton);
+        QCOMPARE(shell().history().currentLocation(), 107);
+        QTest::mouseClick(page, Qt::BackButton);
+        QTest::mouseClick(shell().currentPage(), Qt::BackButton);
+        QCOMPARE(shell().history().currentLocation(), 0);
     }
 
     void darkModeChordTogglesAndStores()
