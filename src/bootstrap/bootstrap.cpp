@@ -81,6 +81,8 @@ QCoro::Task<> configureDesktopWindow(AppRuntime &runtime)
     // store finishes its writes before the process ends.
     QObject::connect(&window, &MainWindow::closeRequested, windowState, [windowState] {
         startDetached(windowState->flushPendingSave(), QStringLiteral("while saving the window bounds"));
+        // The close itself is not held back; the log finishes its writes in the background.
+        startDetached(AppLogService::instance().flushAndClose(), QStringLiteral("while closing the log"));
     });
     co_return;
 }
