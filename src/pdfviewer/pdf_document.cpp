@@ -1,0 +1,201 @@
+#include "pdfviewer/pdf_document.h"
+
+#include "pdfviewer/pdf_future_result.h"
+#include "pdfviewer/pdf_text_store.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <stdexcept>
+
+namespace quillmere {
+
+namespace {
+
+struct OpenResult
+{
+    bool ok = false;
+    QString error;
+    QList<QSizeF> pageSizes;
+};
+
+QString describeError(QPdfDocument::Error error)
+{
+    switch (error) {
+    case QPdfDocument::Error::None:
+        return QStringLiteral("the document has no pages it can show");
+    case QPdfDocument::Error::FileNotFound:
+        return QStringLiteral("file not found or not readable");
+    case QPdfDocument::Error::InvalidFileFormat:
+        return QStringLiteral("not a valid PDF file");
+    case QPdfDocument::Error::IncorrectPassword:
+        return QStringLiteral("the document is protected by a password");
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return QStringLiteral("unsupported security scheme");
+    case QPdfDocument::Error::DataNotYetAvailable:
+        return QStringLiteral("incomplete document");
+    case QPdfDocument::Error::Unknown:
+        break;
+    }
+    return QStringLiteral("the document could not be opened");
+}
+
+QHash<QString, std::weak_ptr<PdfDocument>> &openDocuments()
+{
+    static QHash<QString, std::weak_ptr<PdfDocument>> documents;
+    return documents;
+}
+
+qint64 fileStamp(const QFileInfo &info)
+{
+    return info.lastModified().toMSecsSinceEpoch() ^ (info.size() << 20);
+}
+
+} // namespace
+
+QImage pdfOpaqueWhite(QImage image)
+{
+    if (image.isNull())
+        return image;
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    painter.fillRect(image.rect(), Qt::white);
+    painter.end();
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
+std::shared_ptr<PdfDocument> PdfDocument::open(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    const QString key = info.absoluteFilePath();
+    auto &documents = openDocuments();
+    if (auto existing = documents.value(key).lock()) {
+        if (existing->m_fileStamp == fileStamp(info) && existing->m_state != State::failed)
+            return existing;
+    }
+    std::shared_ptr<PdfDocument> document(new PdfDocument(key));
+    document->m_fileSize = info.exists() ? info.size() : 0;
+    document->m_fileStamp = fileStamp(info);
+    documents.insert(key, document);
+    document->start();
+    return document;
+}
+
+PdfDocument::PdfDocument(const QString &filePath)
+    : m_filePath(filePath)
+    , m_engine(std::make_unique<PdfEngine>())
+{
+    m_textStore = std::make_unique<PdfTextStore>(this);
+}
+
+PdfDocument::~PdfDocument()
+{
+    auto &documents = openDocuments();
+    auto found = documents.find(m_filePath);
+    if (found != documents.end() && found->expired())
+        documents.erase(found);
+}
+
+void PdfDocument::start()
+{
+    const QString path = m_filePath;
+    QFuture<OpenResult> opened =
+        m_engine->submit<OpenResult>(PdfJobPriority::visible, [path](QPdfDocument &document) {
+            OpenResult result;
+            const QPdfDocument::Error error = document.load(path);
+            if (error != QPdfDocument::Error::None || document.status() != QPdfDocument::Status::Ready) {
+                result.error =
+                    describeError(error == QPdfDocument::Error::None ? QPdfDocument::Error::Unknown : error);
+                return result;
+            }
+            const int count = document.pageCount();
+            result.pageSizes.reserve(count);
+            for (int i = 0; i < count; ++i)
+                result.pageSizes.append(document.pagePointSize(i));
+            result.ok = true;
+            return result;
+        });
+    onPdfFutureResult(opened, this, [self = this](OpenResult result) {
+        self->m_pageSizes = result.pageSizes;
+        self->m_state = result.ok ? State::ready : State::failed;
+        self->m_errorString = result.error;
+        if (result.ok)
+            self->m_textStore->start();
+        Q_EMIT self->loaded(result.ok);
+    });
+}
+
+QSizeF PdfDocument::pageSize(int pageIndex) const
+{
+    return pageIndex >= 0 && pageIndex < m_pageSizes.size() ? m_pageSizes.at(pageIndex) : QSizeF();
+}
+
+QFuture<QImage> PdfDocument::render(const PdfRenderRequest &request, PdfJobPriority priority)
+{
+    return m_engine->submit<QImage>(priority, [request](QPdfDocument &document) {
+        if (request.pageIndex < 0 || request.pageIndex >= document.pageCount() || request.fullSize.isEmpty())
+            return QImage();
+        QPdfDocumentRenderOptions options;
+        if (request.annotations)
+            options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+        if (request.region.isNull() || request.region == QRect(QPoint(), request.fullSize))
+            return pdfOpaqueWhite(document.render(request.pageIndex, request.fullSize, options));
+        const QRect region = request.region.intersected(QRect(QPoint(), request.fullSize));
+        if (region.isEmpty())
+            return QImage();
+        // Qt PDF scales a clipped render by (clip width - 1) / image width; a clip one pixel
+        // wider than the image makes that factor exactly 1, so regions line up with whole pages.
+        options.setScaledSize(request.fullSize);
+        options.setScaledClipRect(QRect(region.topLeft(), region.size() + QSize(1, 1)));
+        return pdfOpaqueWhite(document.render(request.pageIndex, region.size(), options));
+    });
+}
+
+QCoro::Task<std::optional<QImage>> PdfDocument::renderRegion(PdfRenderRequest request,
+                                                             PdfJobPriority priority)
+{
+    QFuture<QImage> future = render(request, priority);
+    co_await future;
+    if (future.isCanceled() || future.resultCount() == 0)
+        co_return std::nullopt;
+    QImage image = future.result();
+    if (image.isNull())
+        co_return std::nullopt;
+    co_return image;
+}
+
+QFuture<PdfDocumentStructure> PdfDocument::structure()
+{
+    if (!m_structure) {
+        const QString path = m_filePath;
+        m_structure = QtConcurrent::run([path] { return readPdfStructure(path); });
+    }
+    return *m_structure;
+}
+
+QCoro::Task<QList<PdfOutlineNode>> PdfDocument::loadOutline()
+{
+    QFuture<PdfDocumentStructure> future = structure();
+    co_await future;
+    const PdfDocumentStructure structure = future.result();
+    // A file QPDF cannot read at all has no outline to offer: say so instead of "empty".
+    if (structure.outline.isEmpty() && structure.linksPerPage.isEmpty() && !structure.error.isEmpty())
+        throw std::runtime_error(structure.error.toStdString());
+    co_return structure.outline;
+}
+
+QCoro::Task<QList<PdfLink>> PdfDocument::loadPageLinks(int pageIndex)
+{
+    QFuture<PdfDocumentStructure> future = structure();
+    co_await future;
+    const auto &links = future.result().linksPerPage;
+    co_return pageIndex >= 0 && pageIndex < links.size() ? links.at(pageIndex) : QList<PdfLink>();
+}
+
+} // namespace quillmere

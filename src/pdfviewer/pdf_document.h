@@ -1,0 +1,90 @@
+#pragma once
+
+#include "pdfviewer/pdf_engine.h"
+#include "pdfviewer/pdf_structure_reader.h"
+
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSizeF>
+
+#include <memory>
+#include <optional>
+
+namespace quillmere {
+
+class PdfTextStore;
+
+// What a render job produces: a page, or a region of it, scaled to `fullSize` pixels.
+struct PdfRenderRequest
+{
+    int pageIndex = 0;
+    QSize fullSize;
+    QRect region; // within fullSize; null for the whole page
+    bool annotations = true;
+};
+
+// An open document as the UI thread sees it: the page sizes read once at opening, and
+// asynchronous access to rendering, text and structure. All PDFium work runs on its engine
+// thread. Shared: viewers, thumbnails and the search service of one file use one instance.
+class PdfDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { loading, ready, failed };
+
+    // The document of that file: an open instance when one is alive and the file is unchanged,
+    // otherwise a new one that starts loading at once. `loaded` follows on the UI thread.
+    static std::shared_ptr<PdfDocument> open(const QString &filePath);
+    ~PdfDocument() override;
+
+    QString filePath() const { return m_filePath; }
+    State state() const { return m_state; }
+    bool isReady() const { return m_state == State::ready; }
+    QString errorString() const { return m_errorString; }
+    qint64 fileSize() const { return m_fileSize; }
+
+    int pageCount() const { return int(m_pageSizes.size()); }
+    // Page sizes in points, rotation applied, as PDFium lays the page out.
+    const QList<QSizeF> &pageSizes() const { return m_pageSizes; }
+    QSizeF pageSize(int pageIndex) const;
+
+    // An opaque white image; null when the page does not exist or rendering failed.
+    QFuture<QImage> render(const PdfRenderRequest &request, PdfJobPriority priority);
+    QCoro::Task<std::optional<QImage>> renderRegion(PdfRenderRequest request,
+                                                    PdfJobPriority priority = PdfJobPriority::interactive);
+
+    // Outline and links, read once by QPDF on a pool thread.
+    QFuture<PdfDocumentStructure> structure();
+    QCoro::Task<QList<PdfOutlineNode>> loadOutline();
+    QCoro::Task<QList<PdfLink>> loadPageLinks(int pageIndex);
+
+    PdfTextStore *textStore() const { return m_textStore.get(); }
+    PdfEngine &engine() { return *m_engine; }
+
+Q_SIGNALS:
+    // Once, when the state leaves `loading`.
+    void loaded(bool succeeded);
+
+private:
+    explicit PdfDocument(const QString &filePath);
+    void start();
+
+    QString m_filePath;
+    State m_state = State::loading;
+    QString m_errorString;
+    qint64 m_fileSize = 0;
+    qint64 m_fileStamp = 0;
+    QList<QSizeF> m_pageSizes;
+    std::unique_ptr<PdfEngine> m_engine;
+    std::unique_ptr<PdfTextStore> m_textStore;
+    std::optional<QFuture<PdfDocumentStructure>> m_structure;
+};
+
+// An opaque white copy of what PDFium drew over transparency.
+QImage pdfOpaqueWhite(QImage image);
+
+} // namespace quillmere

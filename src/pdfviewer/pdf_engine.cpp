@@ -1,0 +1,128 @@
+#include "pdfviewer/pdf_engine.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QPdfDocument>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <array>
+#include <deque>
+
+namespace quillmere {
+
+namespace {
+
+constexpr int kPriorities = int(PdfJobPriority::text) + 1;
+
+QMutex &threadsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QList<QThread *> &liveThreads()
+{
+    static QList<QThread *> threads;
+    return threads;
+}
+
+} // namespace
+
+struct PdfEngine::Queue
+{
+    mutable QMutex mutex;
+    QWaitCondition wake;
+    std::array<std::deque<Job>, kPriorities> jobs;
+    bool stopping = false;
+
+    void run()
+    {
+        QPdfDocument document;
+        for (;;) {
+            Job job;
+            {
+                QMutexLocker lock(&mutex);
+                for (;;) {
+                    if (stopping)
+                        return;
+                    auto queue = std::find_if(jobs.begin(), jobs.end(), [](auto &q) { return !q.empty(); });
+                    if (queue != jobs.end()) {
+                        job = std::move(queue->front());
+                        queue->pop_front();
+                        break;
+                    }
+                    wake.wait(&mutex);
+                }
+            }
+            job(document);
+        }
+    }
+};
+
+PdfEngine::PdfEngine()
+    : m_queue(std::make_shared<Queue>())
+{
+    std::shared_ptr<Queue> queue = m_queue;
+    QThread *thread = QThread::create([queue] { queue->run(); });
+    thread->setObjectName(QStringLiteral("PdfEngine"));
+    {
+        QMutexLocker lock(&threadsMutex());
+        liveThreads().append(thread);
+    }
+    QObject::connect(thread, &QThread::finished, thread, [thread] {
+        {
+            QMutexLocker lock(&threadsMutex());
+            liveThreads().removeAll(thread);
+        }
+        thread->deleteLater();
+    });
+    static const bool waitsAtExit = [] {
+        qAddPostRoutine(&PdfEngine::waitForAll);
+        return true;
+    }();
+    Q_UNUSED(waitsAtExit);
+    thread->start();
+}
+
+PdfEngine::~PdfEngine()
+{
+    // The thread finishes its current job and leaves; queued promises are abandoned, which
+    // cancels their futures. Nothing here waits for it.
+    QMutexLocker lock(&m_queue->mutex);
+    m_queue->stopping = true;
+    for (auto &jobs : m_queue->jobs)
+        jobs.clear();
+    m_queue->wake.wakeAll();
+}
+
+int PdfEngine::queuedJobs() const
+{
+    QMutexLocker lock(&m_queue->mutex);
+    int count = 0;
+    for (const auto &jobs : m_queue->jobs)
+        count += int(jobs.size());
+    return count;
+}
+
+void PdfEngine::waitForAll()
+{
+    QList<QThread *> threads;
+    {
+        QMutexLocker lock(&threadsMutex());
+        threads = liveThreads();
+    }
+    for (QThread *thread : threads)
+        thread->wait();
+}
+
+void PdfEngine::enqueue(PdfJobPriority priority, Job job)
+{
+    QMutexLocker lock(&m_queue->mutex);
+    if (m_queue->stopping)
+        return;
+    m_queue->jobs[size_t(priority)].push_back(std::move(job));
+    m_queue->wake.wakeOne();
+}
+
+} // namespace quillmere

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QPdfDocument;
+
+namespace quillmere {
+
+// Order in which queued work runs: what is on screen first, text for searching last.
+enum class PdfJobPriority { visible, prefetch, interactive, thumbnail, text };
+
+// The one thread that touches PDFium for a document. Qt PDF serialises every PDFium call
+// behind a process-wide lock and QPdfDocument is not thread-safe, so the document lives on this
+// thread and the UI thread only queues work and receives futures; it never waits for PDFium.
+// Queued work that was cancelled through its future is skipped.
+class PdfEngine
+{
+public:
+    PdfEngine();
+    ~PdfEngine();
+    PdfEngine(const PdfEngine &) = delete;
+    PdfEngine &operator=(const PdfEngine &) = delete;
+
+    using Job = std::function<void(QPdfDocument &)>;
+
+    template<typename T, typename Work> QFuture<T> submit(PdfJobPriority priority, Work work)
+    {
+        auto promise = std::make_shared<QPromise<T>>();
+        QFuture<T> future = promise->future();
+        promise->start();
+        enqueue(priority, [promise, work = std::move(work)](QPdfDocument &document) mutable {
+            if (!promise->isCanceled())
+                promise->addResult(work(document));
+            promise->finish();
+        });
+        return future;
+    }
+
+    // Jobs waiting in the queue (cancelled ones included until the thread reaches them).
+    int queuedJobs() const;
+
+    // Joins every engine thread that is still winding down; called once before the process exits.
+    static void waitForAll();
+
+private:
+    void enqueue(PdfJobPriority priority, Job job);
+
+    struct Queue;
+    std::shared_ptr<Queue> m_queue;
+};
+
+} // namespace quillmere

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+namespace quillmere {
+
+class PdfDocument;
+
+// The text of one page as PDFium extracts it, with the outline of its text merged into line
+// rectangles (page coordinates: points, origin top-left).
+struct PdfPageText
+{
+    QString text;
+    QList<QRectF> lineRects;
+};
+
+// A stretch of page text with its geometry, as selections and matches need it.
+struct PdfTextRange
+{
+    int pageIndex = -1;
+    int start = 0;
+    int end = 0;
+    QString text;
+    QList<QRectF> rects;
+
+    bool isEmpty() const { return end <= start; }
+    bool operator==(const PdfTextRange &) const = default;
+};
+
+// Page texts of one document, extracted once in the background at the lowest priority and
+// kept, so that every search after the first runs on memory only.
+class PdfTextStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PdfTextStore(PdfDocument *document);
+
+    // Queues extraction of every page not yet extracted (done once the document is open).
+    void start();
+    // Moves a page ahead of the remaining background extraction.
+    void prioritize(int pageIndex);
+
+    int pageCount() const { return int(m_pages.size()); }
+    int extractedCount() const { return m_extracted; }
+    bool isComplete() const { return m_extracted == m_pages.size() && !m_pages.isEmpty(); }
+    bool hasPage(int pageIndex) const;
+    // Null until that page has been extracted.
+    const PdfPageText *page(int pageIndex) const;
+
+    // Geometry queries, answered by the engine thread.
+    QFuture<PdfTextRange> selectionBetween(int pageIndex, QPointF from, QPointF to);
+    QFuture<QList<QList<QRectF>>> rangeRects(int pageIndex, QList<std::pair<int, int>> ranges);
+
+Q_SIGNALS:
+    void pageExtracted(int pageIndex);
+    void completed();
+
+private:
+    void queuePage(int pageIndex, bool urgent);
+    void store(int pageIndex, PdfPageText text);
+
+    PdfDocument *m_document;
+    QList<std::optional<PdfPageText>> m_pages;
+    QList<bool> m_queued;
+    int m_extracted = 0;
+    bool m_started = false;
+};
+
+// Merges per-glyph or per-word boxes into one rectangle per run on a line.
+QList<QRectF> mergePdfTextBoxes(const QList<QRectF> &boxes);
+
+} // namespace quillmere

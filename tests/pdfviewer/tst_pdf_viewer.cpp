@@ -1,0 +1,303 @@
+#include "pdf_test_files.h"
+#include "pdfviewer/pdf_document.h"
+#include "pdfviewer/pdf_image_cache_budget.h"
+#include "pdfviewer/pdf_page_image_cache.h"
+#include "pdfviewer/pdf_text_store.h"
+#include "pdfviewer/pdf_viewer.h"
+#include "pdfviewer/pdf_viewer_controller.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmere;
+
+namespace {
+
+QImage imageOfBytes(qint64 bytes)
+{
+    // RGB32: 4 bytes a pixel.
+    return QImage(int(bytes / 4 / 16), 16, QImage::Format_RGB32);
+}
+
+struct Events
+{
+    int ready = 0;
+    std::optional<bool> loadFinished;
+    int errorBanners = 0;
+    QList<bool> documentChanges; // true: a document, false: none
+    QList<PdfLink> taps;
+    int keysSeen = 0;
+    QList<int> paintedPages;
+};
+
+} // namespace
+
+class TestPdfViewer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+
+    PdfViewerParams paramsRecording(Events &events, bool handleKeys = false)
+    {
+        PdfViewerParams params;
+        params.linkColor = QColor(0, 0, 255, 30);
+        params.onViewerReady = [&events](const std::shared_ptr<PdfDocument> &, PdfViewerController *) {
+            ++events.ready;
+        };
+        params.onDocumentLoadFinished = [&events](const std::shared_ptr<PdfDocument> &, bool ok) {
+            events.loadFinished = ok;
+        };
+        params.onDocumentChanged = [&events](const std::shared_ptr<PdfDocument> &document) {
+            events.documentChanges.append(bool(document));
+        };
+        params.errorBannerBuilder = [&events](const QString &error, const QString &) {
+            ++events.errorBanners;
+            return new QLabel(error);
+        };
+        params.onLinkTap = [&events](const PdfLink &link) { events.taps.append(link); };
+        params.onKeyEvent = [&events, handleKeys](QKeyEvent *) {
+            ++events.keysSeen;
+            return handleKeys;
+        };
+        params.pagePaintCallbacks.append(
+            [&events](QPainter &, const QRectF &, int page) { events.paintedPages.append(page); });
+        return params;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString plain = m_dir.filePath("plain.pdf");
+        QList<test::TestPage> pages = test::letterPages(3);
+        pages[1].size = QSizeF(792, 612);
+        pages[0].lines = {QStringLiteral("Alpha bravo charlie"), QStringLiteral("delta echo foxtrot")};
+        QVERIFY(test::writeTextPdf(plain, pages));
+        m_path = m_dir.filePath("viewer.pdf");
+        test::addStructure(plain, m_path);
+    }
+
+    void opensAndReportsThroughTheController()
+    {
+        Events events;
+        PdfViewerController controller;
+        QSignalSpy changed(&controller, &PdfViewerController::changed);
+        PdfViewer viewer;
+        viewer.resize(500, 400);
+        viewer.show();
+        QVERIFY(!controller.isReady());
+        viewer.open(m_path, &controller, paramsRecording(events));
+        QTRY_COMPARE(events.ready, 1);
+        QCOMPARE(events.loadFinished, std::optional<bool>(true));
+        QCOMPARE(events.documentChanges, QList<bool>{true});
+        QVERIFY(controller.isReady());
+        QCOMPARE(controller.pageCount(), 3);
+        QCOMPARE(controller.pageSizes().at(1), QSizeF(792, 612));
+        QCOMPARE(controller.pageNumber(), 1);
+        QCOMPARE(controller.zoom(), controller.coverScale());
+        QCOMPARE(controller.layout().documentSize.width(), 792 + 16.0);
+        QCOMPARE(controller.viewSize(), QSizeF(viewer.viewport()->size()));
+
+        const int before = changed.count();
+        QVERIFY(controller.goToPage(3));
+        QCOMPARE(controller.pageNumber(), 3);
+        QVERIFY(changed.count() > before);
+        QVERIFY(controller.zoomUp());
+        QVERIFY(controller.zoom() > controller.coverScale());
+
+        const QPointF documentPoint(100, 1000);
+        QCOMPARE(*controller.globalToDocument(*controller.documentToGlobal(documentPoint)), documentPoint);
+        QCOMPARE(*controller.windowToDocument(*controller.documentToWindow(documentPoint)), documentPoint);
+
+        // Pages are painted, then rendered off the UI thread into the cache.
+        QTRY_VERIFY(!events.paintedPages.isEmpty());
+        QTRY_VERIFY(viewer.imageCache()->count() > 0);
+        viewer.setActive(false);
+        QCOMPARE(viewer.imageCache()->usedBytes(), 0);
+
+        viewer.open(m_path, &controller, paramsRecording(events));
+        QCOMPARE(events.documentChanges.last(), false);
+    }
+
+    void brokenFilesEndInTheErrorCallback_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("zero-length") << "zero";
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("truncated") << "truncated";
+        QTest::newRow("encrypted") << "encrypted";
+        QTest::newRow("missing") << "missing";
+    }
+
+    void brokenFilesEndInTheErrorCallback()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_dir.filePath(kind + ".pdf");
+        QFile source(m_path);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        if (kind == "zero")
+            QVERIFY(test::writeBytes(path, {}));
+        else if (kind == "garbage")
+            QVERIFY(test::writeBytes(path, QByteArray(20000, '\x5a')));
+        else if (kind == "truncated")
+            QVERIFY(test::writeBytes(path, bytes.left(200)));
+        else if (kind == "encrypted")
+            test::encryptPdf(m_path, path);
+
+        Events events;
+        PdfViewerController controller;
+        PdfViewer viewer;
+        viewer.resize(300, 300);
+        viewer.show();
+        viewer.open(path, &controller, paramsRecording(events));
+        QTRY_VERIFY(events.loadFinished.has_value());
+        QCOMPARE(*events.loadFinished, false);
+        QCOMPARE(events.errorBanners, 1);
+        QCOMPARE(events.ready, 0);
+        QVERIFY(!controller.isReady());
+        QVERIFY(!controller.pageNumber());
+    }
+
+    void linkTapsReachTheCallbackUnchanged()
+    {
+        Events events;
+        PdfViewerController controller;
+        PdfViewer viewer;
+        viewer.resize(700, 600);
+        viewer.show();
+        viewer.open(m_path, &controller, paramsRecording(events));
+        QTRY_COMPARE(events.ready, 1);
+        // Links come from QPDF in the background.
+        auto tap = [&](QRectF pageRect) {
+            const QPointF view =
+                *controller.documentToView(controller.pageRectToDocument(1, pageRect).center());
+            QTest::mouseClick(viewer.viewport(), Qt::LeftButton, {}, view.toPoint());
+        };
+        QTRY_VERIFY(viewer.linkAt(
+            *controller.documentToView(controller.pageRectToDocument(1, QRectF(72, 292, 128, 20)).center())));
+        tap(QRectF(72, 792 - 500, 128, 20)); // javascript:
+        tap(QRectF(72, 792 - 460, 128, 20)); // file:
+        tap(QRectF(72, 792 - 620, 128, 20)); // page 2
+        QCOMPARE(events.taps.size(), 3);
+        QCOMPARE(events.taps[0].address, QStringLiteral("javascript:alert(1)"));
+        QCOMPARE(events.taps[1].address, QStringLiteral("file:///etc/passwd"));
+        QCOMPARE(events.taps[2].destination->pageNumber, 2);
+        // The viewer does not follow links by itself.
+        QCOMPARE(controller.pageNumber(), 1);
+        // Off any link nothing is reported.
+        QTest::mouseClick(viewer.viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(events.taps.size(), 3);
+    }
+
+    void keysGoToTheApplicationFirst()
+    {
+        // Both outlive the viewer, which reports the document going away when it is destroyed.
+        Events events;
+        Events passing;
+        PdfViewerController controller;
+        PdfViewer viewer;
+        viewer.resize(500, 400);
+        viewer.show();
+        viewer.open(m_path, &controller, paramsRecording(events, true));
+        QTRY_COMPARE(events.ready, 1);
+        QTest::keyClick(&viewer, Qt::Key_PageDown);
+        QCOMPARE(events.keysSeen, 1);
+        QCOMPARE(controller.pageNumber(), 1);
+
+        viewer.open(m_path, &controller, paramsRecording(passing, false));
+        QTRY_COMPARE(passing.ready, 1);
+        QTest::keyClick(&viewer, Qt::Key_PageDown);
+        QCOMPARE(controller.pageNumber(), 2);
+        QTest::keyClick(&viewer, Qt::Key_End);
+        QCOMPARE(controller.pageNumber(), 3);
+        QTest::keyClick(&viewer, Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(controller.pageNumber(), 2);
+        QTest::keyClick(&viewer, Qt::Key_Home);
+        QCOMPARE(controller.pageNumber(), 1);
+        const double top = controller.visibleRect().top();
+        QTest::keyClick(&viewer, Qt::Key_Down);
+        QVERIFY(controller.visibleRect().top() > top);
+    }
+
+    void selectsAndCopiesText()
+    {
+        Events events;
+        PdfViewerController controller;
+        PdfViewer viewer;
+        viewer.resize(700, 600);
+        viewer.show();
+        viewer.open(m_path, &controller, paramsRecording(events));
+        QTRY_COMPARE(events.ready, 1);
+
+        // Drag across the first line of page 1 (baseline at y = 100 points).
+        const QPointF from =
+            *controller.documentToView(controller.pageRectToDocument(1, QRectF(71, 95, 1, 1)).center());
+        const QPointF to =
+            *controller.documentToView(controller.pageRectToDocument(1, QRectF(150, 95, 1, 1)).center());
+        QTest::mousePress(viewer.viewport(), Qt::LeftButton, {}, from.toPoint());
+        QMouseEvent move(QEvent::MouseMove, to, viewer.viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewer.viewport(), &move);
+        QTest::mouseRelease(viewer.viewport(), Qt::LeftButton, {}, to.toPoint());
+        QTRY_VERIFY(viewer.selection()->text().startsWith(QStringLiteral("Alpha")));
+        QVERIFY(!viewer.selection()->text().contains(QStringLiteral("delta")));
+        QVERIFY(!viewer.selection()->rectsOnPage(0).isEmpty());
+
+        QTest::keyClick(&viewer, Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Alpha")));
+
+        QTest::keyClick(&viewer, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&viewer, Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY(
+            QGuiApplication::clipboard()->text().contains(QStringLiteral("Page 3 of the sample text")));
+        const QString all = QGuiApplication::clipboard()->text();
+        QVERIFY(all.contains(QStringLiteral("delta echo foxtrot")));
+        QVERIFY(all.indexOf(QStringLiteral("Page 2")) < all.indexOf(QStringLiteral("Page 3")));
+    }
+
+    void budgetEvictsTheLeastRecentlyUsedAcrossViewers()
+    {
+        const qint64 unit = 64 * 1024;
+        auto budget = std::make_shared<PdfImageCacheBudget>(3 * unit);
+        PdfPageImageCache first(2 * unit, budget);
+        PdfPageImageCache second(2 * unit, budget);
+        QVERIFY(first.insert(PdfImageKey{0, 100}, imageOfBytes(unit)));
+        QVERIFY(second.insert(PdfImageKey{0, 100}, imageOfBytes(unit)));
+        first.beginFrame();
+        second.beginFrame();
+        QVERIFY(first.insert(PdfImageKey{1, 100}, imageOfBytes(unit)));
+        QCOMPARE(budget->usedBytes(), 3 * unit);
+        // The shared budget is full: the oldest image of either viewer goes (first's page 0).
+        first.beginFrame();
+        second.beginFrame();
+        QVERIFY(second.insert(PdfImageKey{1, 100}, imageOfBytes(unit)));
+        QVERIFY(!first.contains(PdfImageKey{0, 100}));
+        QVERIFY(second.contains(PdfImageKey{0, 100}));
+        QCOMPARE(budget->usedBytes(), 3 * unit);
+        // The per-viewer limit holds too.
+        second.beginFrame();
+        QVERIFY(second.insert(PdfImageKey{2, 100}, imageOfBytes(unit)));
+        QCOMPARE(second.usedBytes(), 2 * unit);
+        QVERIFY(second.peakBytes() <= second.maximumBytes());
+        // Images used in the current frame stay; what does not fit is refused.
+        second.beginFrame();
+        QVERIFY(second.find(PdfImageKey{1, 100}));
+        QVERIFY(second.find(PdfImageKey{2, 100}));
+        QVERIFY(!second.insert(PdfImageKey{3, 100}, imageOfBytes(unit)));
+        QVERIFY(!second.insert(PdfImageKey{4, 100}, imageOfBytes(3 * unit)));
+        first.clear();
+        second.clear();
+        QCOMPARE(budget->usedBytes(), 0);
+    }
+};
+
+QTEST_MAIN(TestPdfViewer)
+#include "tst_pdf_viewer.moc"
