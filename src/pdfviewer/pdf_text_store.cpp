@@ -120,10 +120,11 @@ QFuture<PdfTextRange> PdfTextStore::selectionBetween(int pageIndex, QPointF from
         });
 }
 
-QFuture<QList<QList<QRectF>>> PdfTextStore::rangeRects(int pageIndex, QList<std::pair<int, int>> ranges)
+QFuture<QList<QList<QRectF>>> PdfTextStore::rangeRects(int pageIndex, QList<std::pair<int, int>> ranges,
+                                                       PdfJobPriority priority)
 {
     return m_document->engine().submit<QList<QList<QRectF>>>(
-        PdfJobPriority::interactive, [pageIndex, ranges](QPdfDocument &document) {
+        priority, [pageIndex, ranges](QPdfDocument &document) {
             QList<QList<QRectF>> result;
             for (const auto &[start, end] : ranges) {
                 if (pageIndex < 0 || pageIndex >= document.pageCount() || end <= start) {

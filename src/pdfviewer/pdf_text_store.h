@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdfviewer/pdf_engine.h"
+
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -58,7 +60,8 @@ public:
 
     // Geometry queries, answered by the engine thread.
     QFuture<PdfTextRange> selectionBetween(int pageIndex, QPointF from, QPointF to);
-    QFuture<QList<QList<QRectF>>> rangeRects(int pageIndex, QList<std::pair<int, int>> ranges);
+    QFuture<QList<QList<QRectF>>> rangeRects(int pageIndex, QList<std::pair<int, int>> ranges,
+                                             PdfJobPriority priority);
 
 Q_SIGNALS:
     void pageExtracted(int pageIndex);

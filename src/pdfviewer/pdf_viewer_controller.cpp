@@ -147,6 +147,20 @@ bool PdfViewerController::goToPage(int pageNumber)
     return m_viewer->changeGeometry([&](PdfViewport &g) { return g.goToPage(pageNumber - 1); });
 }
 
+bool PdfViewerController::ensureVisible(int pageNumber, const QRectF &pageRect)
+{
+    if (!isReady())
+        return false;
+    return m_viewer->changeGeometry([&](PdfViewport &g) {
+        const QRectF target = g.pageRectToDocument(pageNumber - 1, pageRect);
+        if (target.isNull())
+            return false;
+        if (!g.visibleRect().contains(target))
+            g.centerOn(target.center());
+        return true;
+    });
+}
+
 double PdfViewerController::nextZoomStop(double zoom, bool up)
 {
     if (up) {

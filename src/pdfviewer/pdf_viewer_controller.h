@@ -53,6 +53,9 @@ public:
     bool setZoom(QPointF documentCenter, double zoom);
     bool goToDestination(const PdfDestination &destination);
     bool goToPage(int pageNumber);
+    // Scrolls, keeping the zoom, until a rectangle of a page (page coordinates) is in view;
+    // a rectangle already in view stays where it is.
+    bool ensureVisible(int pageNumber, const QRectF &pageRect);
     // The viewer's own zoom stops, around the current centre.
     bool zoomUp();
     bool zoomDown();

@@ -1,0 +1,350 @@
+#include "pdfviewer/pdf_text_search_service.h"
+
+#include "pdfviewer/pdf_document.h"
+#include "pdfviewer/pdf_future_result.h"
+#include "pdfviewer/pdf_text_store.h"
+#include "pdfviewer/pdf_viewer_controller.h"
+
+#include <QCoro/QCoroSignal>
+#include <QElapsedTimer>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace quillmere {
+
+namespace {
+
+// Time one slice of searching may take on the UI thread.
+constexpr qint64 kSliceNanoseconds = 8'000'000;
+// Matches whose rectangles one engine job computes, so rendering never waits long behind it.
+constexpr int kRectsPerJob = 8;
+
+quint64 rectKey(int pageIndex, int start, int end)
+{
+    return (quint64(quint32(pageIndex)) << 42) ^ (quint64(quint32(start)) << 21) ^ quint64(quint32(end));
+}
+
+} // namespace
+
+PdfTextSearchService::PdfTextSearchService(PdfViewerController *controller, int contextLength,
+                                           QObject *parent)
+    : QObject(parent)
+    , m_controller(controller)
+    , m_contextLength(contextLength)
+{
+    m_stepTimer.setSingleShot(true);
+    m_stepTimer.setInterval(0);
+    connect(&m_stepTimer, &QTimer::timeout, this, &PdfTextSearchService::step);
+    attachDocument();
+}
+
+PdfTextSearchService::~PdfTextSearchService() = default;
+
+void PdfTextSearchService::attachDocument()
+{
+    std::shared_ptr<PdfDocument> document = m_controller ? m_controller->document() : nullptr;
+    if (document == m_document)
+        return;
+    if (m_document)
+        disconnect(m_document->textStore(), nullptr, this, nullptr);
+    m_document = document;
+    m_rectCache.clear();
+    if (!m_document)
+        return;
+    // Extraction starts with the document; the search only reads what it has extracted.
+    if (m_document->isReady())
+        m_document->textStore()->start();
+    connect(m_document->textStore(), &PdfTextStore::pageExtracted, this, [this](int pageIndex) {
+        if (m_waitingForPage == pageIndex) {
+            m_waitingForPage.reset();
+            if (m_active)
+                m_stepTimer.start();
+        }
+    });
+}
+
+int PdfTextSearchService::pageCount() const
+{
+    return m_document && m_document->isReady() ? m_document->pageCount() : 0;
+}
+
+std::optional<int> PdfTextSearchService::searchingPageNumber() const
+{
+    if (!m_searching || m_order.isEmpty())
+        return std::nullopt;
+    return m_order.first() + 1;
+}
+
+void PdfTextSearchService::startSearch(const QRegularExpression &pattern, int startPageNumber,
+                                       bool goToFirstMatch)
+{
+    attachDocument();
+    ++m_generation;
+    m_stepTimer.stop();
+    m_matches.clear();
+    m_currentIndex.reset();
+    m_rectsRequested.clear();
+    m_urgentRectsRequested.clear();
+    m_order.clear();
+    m_searchedPages = 0;
+    m_waitingForPage.reset();
+    m_goToFirst = goToFirstMatch;
+    if (pattern.pattern().isEmpty() || !pattern.isValid() || !m_document || !m_document->isReady()) {
+        m_pattern.reset();
+        m_startPage.reset();
+        m_searching = false;
+        Q_EMIT changed();
+        return;
+    }
+    m_pattern = pattern;
+    const int count = m_document->pageCount();
+    const int start = std::clamp(startPageNumber, 1, std::max(1, count)) - 1;
+    m_startPage = start + 1;
+    for (int i = start; i < count; ++i)
+        m_order.append(i);
+    for (int i = 0; i < start; ++i)
+        m_order.append(i);
+    m_searching = true;
+    if (m_active)
+        m_stepTimer.start();
+    Q_EMIT changed();
+}
+
+void PdfTextSearchService::stop()
+{
+    m_stepTimer.stop();
+    const bool changedAnything = m_searching || m_pattern;
+    m_searching = false;
+    m_goToFirst = false;
+    m_order.clear();
+    m_waitingForPage.reset();
+    m_pattern.reset();
+    if (changedAnything)
+        Q_EMIT changed();
+}
+
+void PdfTextSearchService::reset()
+{
+    stop();
+    m_matches.clear();
+    m_currentIndex.reset();
+    m_startPage.reset();
+    m_searchedPages = 0;
+    m_rectsRequested.clear();
+    m_urgentRectsRequested.clear();
+    Q_EMIT changed();
+}
+
+void PdfTextSearchService::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    if (active && m_searching && !m_waitingForPage)
+        m_stepTimer.start();
+    else if (!active)
+        m_stepTimer.stop();
+}
+
+void PdfTextSearchService::setMatchColors(QColor match, QColor current)
+{
+    m_matchColor = match;
+    m_currentMatchColor = current;
+}
+
+void PdfTextSearchService::step()
+{
+    if (!m_searching || !m_document)
+        return;
+    PdfTextStore *store = m_document->textStore();
+    QElapsedTimer clock;
+    clock.start();
+    bool found = false;
+    while (!m_order.isEmpty()) {
+        const int pageIndex = m_order.first();
+        if (!store->hasPage(pageIndex)) {
+            m_waitingForPage = pageIndex;
+            store->prioritize(pageIndex);
+            break;
+        }
+        found = searchPage(pageIndex) || found;
+        m_order.removeFirst();
+        ++m_searchedPages;
+        if (clock.nsecsElapsed() > kSliceNanoseconds) {
+            if (!m_order.isEmpty() && m_active)
+                m_stepTimer.start();
+            break;
+        }
+    }
+    if (m_order.isEmpty()) {
+        finish();
+        return;
+    }
+    Q_UNUSED(found);
+    Q_EMIT changed();
+}
+
+void PdfTextSearchService::finish()
+{
+    m_searching = false;
+    m_waitingForPage.reset();
+    Q_EMIT changed();
+}
+
+bool PdfTextSearchService::searchPage(int pageIndex)
+{
+    const PdfPageText *page = m_document->textStore()->page(pageIndex);
+    if (!page || !m_pattern)
+        return false;
+    const QString &text = page->text;
+    QList<PdfTextMatch> found;
+    QRegularExpressionMatchIterator it = m_pattern->globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedLength() == 0)
+            continue;
+        PdfTextMatch result;
+        result.pageNumber = pageIndex + 1;
+        result.start = int(match.capturedStart());
+        result.end = int(match.capturedEnd());
+        result.excerptStart = std::max(0, result.start - m_contextLength);
+        result.excerpt = text.mid(result.excerptStart, result.end + m_contextLength - result.excerptStart);
+        result.rects = m_rectCache.value(rectKey(pageIndex, result.start, result.end));
+        found.append(result);
+    }
+    if (found.isEmpty())
+        return false;
+    // Document order, whatever order the pages are searched in.
+    auto position = std::upper_bound(m_matches.begin(), m_matches.end(), pageIndex + 1,
+                                     [](int number, const PdfTextMatch &m) { return number < m.pageNumber; });
+    const int at = int(position - m_matches.begin());
+    for (int i = 0; i < found.size(); ++i)
+        m_matches.insert(at + i, found[i]);
+    if (m_currentIndex && *m_currentIndex >= at)
+        *m_currentIndex += int(found.size());
+    ensureRects(pageIndex, false);
+    if (m_goToFirst) {
+        m_goToFirst = false;
+        (void)goToMatchOfIndex(at);
+    }
+    return true;
+}
+
+std::pair<int, int> PdfTextSearchService::matchesOfPage(int pageNumber) const
+{
+    auto first = std::lower_bound(m_matches.begin(), m_matches.end(), pageNumber,
+                                  [](const PdfTextMatch &m, int number) { return m.pageNumber < number; });
+    auto last = std::upper_bound(first, m_matches.end(), pageNumber,
+                                 [](int number, const PdfTextMatch &m) { return number < m.pageNumber; });
+    return {int(first - m_matches.begin()), int(last - m_matches.begin())};
+}
+
+void PdfTextSearchService::ensureRects(int pageIndex, bool urgent)
+{
+    if (!m_document)
+        return;
+    QSet<int> &requested = urgent ? m_urgentRectsRequested : m_rectsRequested;
+    if (requested.contains(pageIndex))
+        return;
+    const auto [first, last] = matchesOfPage(pageIndex + 1);
+    QList<std::pair<int, int>> ranges;
+    for (int i = first; i < last; ++i) {
+        const PdfTextMatch &match = m_matches.at(i);
+        if (!m_rectCache.contains(rectKey(pageIndex, match.start, match.end)))
+            ranges.append({match.start, match.end});
+    }
+    if (ranges.isEmpty())
+        return;
+    requested.insert(pageIndex);
+    const int generation = m_generation;
+    for (qsizetype from = 0; from < ranges.size(); from += kRectsPerJob) {
+        const QList<std::pair<int, int>> chunk = ranges.mid(from, kRectsPerJob);
+        onPdfFutureResult(m_document->textStore()->rangeRects(
+                              pageIndex, chunk, urgent ? PdfJobPriority::interactive : PdfJobPriority::text),
+                          this, [this, generation, pageIndex, chunk](QList<QList<QRectF>> rects) {
+                              applyRects(generation, pageIndex, chunk, std::move(rects));
+                          });
+    }
+}
+
+void PdfTextSearchService::applyRects(int generation, int pageIndex, QList<std::pair<int, int>> ranges,
+                                      QList<QList<QRectF>> rects)
+{
+    for (int i = 0; i < ranges.size() && i < rects.size(); ++i)
+        m_rectCache.insert(rectKey(pageIndex, ranges[i].first, ranges[i].second), rects[i]);
+    if (generation != m_generation)
+        return;
+    const auto [first, last] = matchesOfPage(pageIndex + 1);
+    bool updated = false;
+    for (int i = first; i < last; ++i) {
+        PdfTextMatch &match = m_matches[i];
+        if (match.rects.isEmpty()) {
+            match.rects = m_rectCache.value(rectKey(pageIndex, match.start, match.end));
+            updated = updated || !match.rects.isEmpty();
+        }
+    }
+    if (updated)
+        Q_EMIT changed();
+}
+
+QCoro::Task<int> PdfTextSearchService::goToMatchOfIndex(int index)
+{
+    if (index < 0 || index >= m_matches.size() || !m_controller)
+        co_return -1;
+    QPointer<PdfTextSearchService> self(this);
+    const int generation = m_generation;
+    const PdfTextMatch target = m_matches.at(index);
+    m_currentIndex = index;
+    Q_EMIT changed();
+    const int pageIndex = target.pageNumber - 1;
+    const quint64 key = rectKey(pageIndex, target.start, target.end);
+    ensureRects(pageIndex, true);
+    while (!m_rectCache.contains(key)) {
+        co_await qCoro(this, &PdfTextSearchService::changed);
+        if (!self || m_generation != generation)
+            co_return -1;
+        ensureRects(pageIndex, true);
+    }
+    if (!self || !m_controller)
+        co_return -1;
+    QRectF bounds;
+    for (const QRectF &rect : m_rectCache.value(key))
+        bounds = bounds.isNull() ? rect : bounds.united(rect);
+    if (bounds.isNull())
+        m_controller->goToPage(target.pageNumber);
+    else
+        m_controller->ensureVisible(target.pageNumber, bounds);
+    // The list may have grown meanwhile; report where the match stands now.
+    const auto found = std::find(m_matches.begin(), m_matches.end(), m_matches.value(*m_currentIndex));
+    co_return found == m_matches.end() ? -1 : int(found - m_matches.begin());
+}
+
+void PdfTextSearchService::paintPageMatches(QPainter &painter, const QRectF &pageRect, int pageNumber)
+{
+    if (!m_document || !m_document->isReady())
+        return;
+    const auto [first, last] = matchesOfPage(pageNumber);
+    if (first == last)
+        return;
+    const QSizeF size = m_document->pageSize(pageNumber - 1);
+    if (size.isEmpty())
+        return;
+    const double sx = pageRect.width() / size.width();
+    const double sy = pageRect.height() / size.height();
+    bool missing = false;
+    for (int i = first; i < last; ++i) {
+        const PdfTextMatch &match = m_matches.at(i);
+        missing = missing || match.rects.isEmpty();
+        const QColor color = m_currentIndex == i ? m_currentMatchColor : m_matchColor;
+        for (const QRectF &rect : match.rects) {
+            painter.fillRect(QRectF(pageRect.left() + rect.left() * sx, pageRect.top() + rect.top() * sy,
+                                    rect.width() * sx, rect.height() * sy),
+                             color);
+        }
+    }
+    if (missing)
+        ensureRects(pageNumber - 1, true);
+}
+
+} // namespace quillmere

@@ -1,0 +1,203 @@
+#include "pdfviewer/pdf_document.h"
+#include "pdfviewer/pdf_text_search_service.h"
+#include "pdfviewer/pdf_text_store.h"
+#include "pdfviewer/pdf_viewer.h"
+#include "pdfviewer/pdf_viewer_controller.h"
+
+#include <QCoro/QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmere;
+
+namespace {
+
+QRegularExpression caseless(const QString &pattern)
+{
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::UseUnicodePropertiesOption);
+}
+
+bool inDocumentOrder(const QList<PdfTextMatch> &matches)
+{
+    for (int i = 1; i < matches.size(); ++i) {
+        const PdfTextMatch &a = matches[i - 1];
+        const PdfTextMatch &b = matches[i];
+        if (a.pageNumber > b.pageNumber || (a.pageNumber == b.pageNumber && a.start >= b.start))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Runs over the generated handbook (240 pages, hyphenation, ligatures, accents).
+class TestPdfTextSearch : public QObject
+{
+    Q_OBJECT
+
+private:
+    PdfViewerController m_controller;
+    PdfViewer *m_viewer = nullptr;
+
+    QString pageText(int pageIndex)
+    {
+        const PdfPageText *page = m_controller.document()->textStore()->page(pageIndex);
+        return page ? page->text : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(QUILLMERE_SAMPLE_PDF), QUILLMERE_SAMPLE_PDF);
+        m_viewer = new PdfViewer;
+        m_viewer->resize(800, 600);
+        m_viewer->show();
+        m_viewer->open(QUILLMERE_SAMPLE_PDF, &m_controller, {});
+        QTRY_VERIFY(m_controller.isReady());
+        QVERIFY(m_controller.pageCount() >= 240);
+        QTRY_VERIFY_WITH_TIMEOUT(m_controller.document()->textStore()->isComplete(), 60000);
+    }
+
+    void cleanupTestCase() { delete m_viewer; }
+
+    // What Qt PDF makes of the sample's typography: ligature glyphs come out as their two
+    // letters, a hyphen that breaks a word at a line end comes out as U+FFFE in its place.
+    void extractedTextOfLigaturesAndHyphens()
+    {
+        QString all;
+        for (int i = 0; i < m_controller.pageCount(); ++i)
+            all += pageText(i);
+        for (char16_t code : {u'\uFB01', u'\uFB02', u'\u0012', u'\u001A', u'\u0002'})
+            QCOMPARE(all.count(QChar(code)), 0);
+        QVERIFY(all.contains(QStringLiteral("fifths")));
+        QVERIFY(all.contains(QStringLiteral("flow")));
+        QVERIFY(all.count(QChar(0xFFFE)) > 0);
+        QVERIFY(all.contains(QString::fromUtf16(u"har\uFFFEmony")));
+        QVERIFY(all.contains(QString::fromUtf16(u"\u00e9tude")));
+    }
+
+    void findsWordsAcrossLineEndsInDocumentOrder()
+    {
+        PdfTextSearchService search(&m_controller);
+        QSignalSpy changed(&search, &PdfTextSearchService::changed);
+        search.startSearch(caseless(QString::fromUtf16(u"har\uFFFE?mony")), 1);
+        QVERIFY(search.isSearching());
+        QTRY_VERIFY(!search.isSearching());
+        QVERIFY(changed.count() >= 2);
+        QCOMPARE(search.searchedPageCount(), m_controller.pageCount());
+        const QList<PdfTextMatch> matches = search.matches();
+        QVERIFY(matches.size() > 100);
+        QVERIFY(inDocumentOrder(matches));
+        bool acrossLineEnd = false;
+        for (const PdfTextMatch &match : matches) {
+            const QString text = pageText(match.pageNumber - 1);
+            const QString found = text.mid(match.start, match.end - match.start);
+            QCOMPARE(found.toLower().remove(QChar(0xFFFE)), QStringLiteral("harmony"));
+            acrossLineEnd = acrossLineEnd || found.contains(QChar(0xFFFE));
+            // 81 characters of context on each side, where the page has them.
+            QCOMPARE(match.excerptStart, std::max(0, match.start - 81));
+            QCOMPARE(match.excerpt.mid(match.start - match.excerptStart, match.end - match.start), found);
+            QVERIFY(match.excerpt.size() <= 81 * 2 + found.size());
+        }
+        QVERIFY(acrossLineEnd);
+    }
+
+    void accentsAndRectangles()
+    {
+        PdfTextSearchService search(&m_controller);
+        search.startSearch(caseless(QString::fromUtf16(u"\u00e9tudes?")), 1);
+        QTRY_VERIFY(!search.isSearching());
+        QVERIFY(!search.matches().isEmpty());
+        // Rectangles follow from the engine thread; they lie on the page.
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(search.matches().begin(), search.matches().end(),
+                                             [](const PdfTextMatch &m) { return !m.rects.isEmpty(); }),
+                                 30000);
+        const PdfTextMatch first = search.matches().first();
+        const QSizeF page = m_controller.pageSizes().at(first.pageNumber - 1);
+        for (const QRectF &rect : first.rects) {
+            QVERIFY(QRectF(QPointF(), page).contains(rect));
+            QVERIFY(rect.width() > 5 && rect.height() > 3);
+        }
+    }
+
+    void wrapsAroundFromTheStartPageAndCountsSearches()
+    {
+        PdfTextSearchService search(&m_controller);
+        QCOMPARE(search.generation(), 0);
+        search.startSearch(caseless(QStringLiteral("cadence")), 100);
+        QCOMPARE(search.generation(), 1);
+        // Searching begins at the start page; matches found after wrapping come first in the list.
+        QCOMPARE(search.searchingPageNumber(), 100);
+        QTRY_VERIFY(!search.isSearching());
+        QVERIFY(search.matches().first().pageNumber < 100);
+        QVERIFY(inDocumentOrder(search.matches()));
+
+        // A refined query begins a new search on the texts already there.
+        search.startSearch(caseless(QStringLiteral("cadences")), 100);
+        QCOMPARE(search.generation(), 2);
+        QTRY_VERIFY(!search.isSearching());
+        QVERIFY(search.matches().size() > 0);
+        search.startSearch(QRegularExpression(), 1);
+        QCOMPARE(search.generation(), 3);
+        QVERIFY(search.matches().isEmpty());
+        QVERIFY(!search.hasSearchCondition());
+    }
+
+    void stopKeepsMatchesResetDropsThem()
+    {
+        PdfTextSearchService search(&m_controller);
+        search.startSearch(caseless(QStringLiteral("the")), 1);
+        QTRY_VERIFY(search.matches().size() > 0);
+        search.stop();
+        QVERIFY(!search.isSearching());
+        QVERIFY(!search.hasSearchCondition());
+        const qsizetype kept = search.matches().size();
+        QVERIFY(kept > 0);
+        QVERIFY(search.searchedPageCount() < m_controller.pageCount());
+        QTest::qWait(50);
+        QCOMPARE(search.matches().size(), kept);
+        search.reset();
+        QVERIFY(search.matches().isEmpty());
+        QVERIFY(!search.currentIndex());
+        QCOMPARE(search.generation(), 1);
+    }
+
+    void goesToAMatchAndPaintsIt()
+    {
+        PdfTextSearchService search(&m_controller);
+        m_viewer->setParams([&] {
+            PdfViewerParams params = m_viewer->params();
+            params.pagePaintCallbacks = {[&search](QPainter &painter, const QRectF &rect, int page) {
+                search.paintPageMatches(painter, rect, page);
+            }};
+            return params;
+        }());
+        search.startSearch(caseless(QStringLiteral("Neapolitan")), 1);
+        QTRY_VERIFY(!search.isSearching());
+        QVERIFY(search.matches().size() >= 2);
+        const int last = int(search.matches().size()) - 1;
+        std::optional<int> reached;
+        auto go = [&](int index) -> QCoro::Task<> { reached = co_await search.goToMatchOfIndex(index); };
+        (void)go(last);
+        QTRY_VERIFY(reached.has_value());
+        QCOMPARE(*reached, last);
+        QCOMPARE(search.currentIndex(), last);
+        const PdfTextMatch match = search.matches().at(last);
+        QVERIFY(!match.rects.isEmpty());
+        const QRectF inDocument = m_controller.pageRectToDocument(match.pageNumber, match.rects.first());
+        QVERIFY(m_controller.visibleRect().contains(inDocument));
+
+        // The current match is painted in its own colour.
+        const QPointF center = *m_controller.documentToView(inDocument.center());
+        QTRY_VERIFY(m_viewer->viewport()->grab().toImage().pixelColor(center.toPoint()).blue() < 120);
+
+        reached.reset();
+        (void)go(int(search.matches().size()));
+        QTRY_VERIFY(reached.has_value());
+        QCOMPARE(*reached, -1);
+    }
+};
+
+QTEST_MAIN(TestPdfTextSearch)
+#include "tst_pdf_text_search.moc"
