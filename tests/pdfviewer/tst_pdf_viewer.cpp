@@ -1,7 +1,9 @@
 #include "pdf_test_files.h"
 #include "pdfviewer/pdf_document.h"
+#include "pdfviewer/pdf_document_view.h"
 #include "pdfviewer/pdf_image_cache_budget.h"
 #include "pdfviewer/pdf_page_image_cache.h"
+#include "pdfviewer/pdf_page_image_view.h"
 #include "pdfviewer/pdf_text_store.h"
 #include "pdfviewer/pdf_viewer.h"
 #include "pdfviewer/pdf_viewer_controller.h"
@@ -261,6 +263,49 @@ private Q_SLOTS:
         const QString all = QGuiApplication::clipboard()->text();
         QVERIFY(all.contains(QStringLiteral("delta echo foxtrot")));
         QVERIFY(all.indexOf(QStringLiteral("Page 2")) < all.indexOf(QStringLiteral("Page 3")));
+    }
+
+    void thumbnailViews()
+    {
+        const QString garbage = m_dir.filePath("thumbs-garbage.pdf");
+        QVERIFY(test::writeBytes(garbage, QByteArray(3000, 'g')));
+        QStringList shown;
+        PdfDocumentView view;
+        view.setLoadingBuilder([&] {
+            shown.append("loading");
+            return new QLabel("loading");
+        });
+        view.setFailedBuilder([&](const std::shared_ptr<PdfDocument> &) {
+            shown.append("failed");
+            return new QLabel("failed");
+        });
+        QPointer<PdfPageImageView> page2;
+        view.setContentBuilder([&](const std::shared_ptr<PdfDocument> &document) {
+            shown.append(QString("pages %1").arg(document->pageCount()));
+            page2 = new PdfPageImageView(document, 2);
+            page2->setImageHeight(220);
+            return page2.data();
+        });
+        view.resize(400, 300);
+        view.show();
+        view.setFilePath(garbage);
+        QTRY_COMPARE(shown, (QStringList{"loading", "failed"}));
+        view.setFilePath(m_path);
+        QTRY_COMPARE(shown.last(), QStringLiteral("pages 3"));
+        QVERIFY(page2);
+        // Page 2 is landscape (792 x 612): at 220 high it is shown 285 wide.
+        QCOMPARE(page2->sizeHint(), QSize(285, 220));
+        // It fills its slot (here the whole view) as far as the page's shape allows.
+        QTRY_VERIFY(page2->hasImage());
+        const QSizeF fitted = QSizeF(792, 612).scaled(QSizeF(page2->size()), Qt::KeepAspectRatio);
+        QCOMPARE(page2->image().width(), qRound(fitted.width() * page2->devicePixelRatioF()));
+        // Never finer than the maximum resolution.
+        page2->setMaximumDpi(18);
+        QTRY_COMPARE(page2->image().size(), QSize(198, 153));
+        QSignalSpy clicked(page2.data(), &PdfPageImageView::clicked);
+        QTest::mouseClick(page2, Qt::LeftButton, {}, QPoint(100, 100));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.first().first().toInt(), 2);
     }
 
     void budgetEvictsTheLeastRecentlyUsedAcrossViewers()
