@@ -1,0 +1,123 @@
+#include "pdf/pdf_page_indicator_overlay.h"
+
+#include "controllers/pdf_navigation_settings_controller.h"
+#include "pdf/shared_pdf_viewer_controller_holder.h"
+#include "pdfviewer/pdf_viewer_controller.h"
+#include "theme/app_theme.h"
+#include "views/settings_scopes.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quillmere {
+
+namespace {
+constexpr int kFontSize = 13;
+constexpr int kPaddingX = 10;
+constexpr int kPaddingY = 4;
+constexpr qreal kRadius = 6;
+} // namespace
+
+PdfPageIndicatorOverlay::PdfPageIndicatorOverlay(SharedPdfViewerControllerHolder &holder, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(&holder.controller())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    QFont font(textFontFamily());
+    font.setPixelSize(kFontSize);
+    setFont(font);
+    connect(m_controller, &PdfViewerController::changed, this, &PdfPageIndicatorOverlay::refresh);
+    connect(&holder, &SharedPdfViewerControllerHolder::pageSettled, this, &PdfPageIndicatorOverlay::refresh);
+    if (parent)
+        parent->installEventFilter(this);
+    refresh();
+}
+
+void PdfPageIndicatorOverlay::refresh()
+{
+    QString text;
+    if (!m_suppressed && m_controller && m_controller->isReady()) {
+        if (const std::optional<int> page = m_controller->pageNumber())
+            text =
+                QString::number(*page) + QStringLiteral(" / ") + QString::number(m_controller->pageCount());
+    }
+    if (text == m_text)
+        return;
+    m_text = text;
+    reposition();
+    update();
+}
+
+void PdfPageIndicatorOverlay::setSuppressed(bool suppressed)
+{
+    if (suppressed == m_suppressed)
+        return;
+    m_suppressed = suppressed;
+    refresh();
+}
+
+void PdfPageIndicatorOverlay::reposition()
+{
+    if (m_text.isEmpty()) {
+        resize(0, 0); // takes no space while there is nothing to say
+        return;
+    }
+    const QFontMetrics metrics(font());
+    const QSize size(metrics.horizontalAdvance(m_text) + 2 * kPaddingX, metrics.height() + 2 * kPaddingY);
+    resize(size);
+    if (QWidget *host = parentWidget())
+        move(host->width() - kEdgeInset - size.width(), host->height() - kEdgeInset - size.height());
+    raise();
+}
+
+bool PdfPageIndicatorOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        reposition();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PdfPageIndicatorOverlay::paintEvent(QPaintEvent *)
+{
+    if (m_text.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(rect(), kRadius, kRadius);
+    painter.fillPath(box, QColor(0, 0, 0, qRound(0.7 * 255)));
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+HandbookPageIndicatorOverlay::HandbookPageIndicatorOverlay(SharedPdfViewerControllerHolder &holder,
+                                                           QWidget *parent)
+    : PdfPageIndicatorOverlay(holder, parent)
+{
+    followSetting();
+}
+
+bool HandbookPageIndicatorOverlay::event(QEvent *event)
+{
+    // The setting is published above the page; it can be found once the page is in the tree.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        followSetting();
+    return PdfPageIndicatorOverlay::event(event);
+}
+
+void HandbookPageIndicatorOverlay::followSetting()
+{
+    PdfNavigationSettingsController *settings = PdfNavigationSettingsScope.maybeOf(this);
+    if (settings != m_settings) {
+        if (m_settings)
+            disconnect(m_settings, nullptr, this, nullptr);
+        m_settings = settings;
+        if (settings)
+            connect(settings, &Observable::changed, this, [this] { followSetting(); });
+    }
+    setSuppressed(m_settings && !m_settings->pageNumberOverlayVisible());
+}
+
+} // namespace quillmere

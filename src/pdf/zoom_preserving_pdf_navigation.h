@@ -1,0 +1,39 @@
+#pragma once
+
+#include "pdfviewer/pdf_destination.h"
+
+#include <QCoro/QCoroTask>
+#include <Qt>
+
+#include <optional>
+
+namespace quillmere {
+
+class PdfViewerController;
+class SharedPdfViewerControllerHolder;
+
+// Every page change of the application keeps the zoom: the page's leading edge lands 8 units
+// inside the view and the offset across the scrolling direction stays. False when the
+// document has no pages or the viewer refused.
+QCoro::Task<bool> goToPageKeepingZoom(PdfViewerController &controller, int pageNumber);
+// Any destination at the current zoom, its target point 8 units below the view's top.
+QCoro::Task<bool> goToDestKeepingZoom(PdfViewerController &controller, const PdfDestination &destination);
+// The above through the holder's serialized navigation, then announces a settled page.
+QCoro::Task<> navigateToPdfDestinationKeepingZoom(SharedPdfViewerControllerHolder &holder,
+                                                  const PdfDestination &destination);
+
+// The destination that goToPageKeepingZoom goes to; absent without pages.
+std::optional<PdfDestination> zoomPreservingPageDest(const PdfViewerController &controller, int pageNumber);
+
+// Page Up/Down, Space (Shift+Space) , Home, End: the page they go to, or absent.
+std::optional<int> pdfViewerPageKeyTarget(int key, int currentPage, int pageCount, bool shiftPressed);
+// Starts the page change and answers true, or answers absent to leave the key to the viewer.
+std::optional<bool> handlePdfViewerPageKey(SharedPdfViewerControllerHolder &holder, int key,
+                                           bool shiftPressed);
+
+// Zoom around the current centre, kept between the viewer's minimum scale and 8.
+QCoro::Task<> setPdfZoom(PdfViewerController &controller, double zoom);
+// The cover scale around the current centre (after a change of page distribution).
+QCoro::Task<> fitPdfToCurrentDistribution(PdfViewerController &controller);
+
+} // namespace quillmere
