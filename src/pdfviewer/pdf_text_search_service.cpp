@@ -19,6 +19,7 @@ namespace {
 constexpr qint64 kSliceNanoseconds = 8'000'000;
 // Matches whose rectangles one engine job computes, so rendering never waits long behind it.
 constexpr int kRectsPerJob = 8;
+constexpr int kPagesAhead = 16;
 
 quint64 rectKey(int pageIndex, int start, int end)
 {
@@ -165,7 +166,9 @@ void PdfTextSearchService::step()
         const int pageIndex = m_order.first();
         if (!store->hasPage(pageIndex)) {
             m_waitingForPage = pageIndex;
-            store->prioritize(pageIndex);
+            // The next few pages too, so that the search does not wait for each in turn.
+            for (int i = 0; i < kPagesAhead && i < m_order.size(); ++i)
+                store->prioritize(m_order.at(i));
             break;
         }
         found = searchPage(pageIndex) || found;

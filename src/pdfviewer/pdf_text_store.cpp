@@ -57,6 +57,7 @@ void PdfTextStore::start()
     const int count = m_document->pageCount();
     m_pages.resize(count);
     m_queued.fill(false, count);
+    m_done = std::make_shared<std::vector<std::atomic_bool>>(size_t(count));
     for (int i = 0; i < count; ++i)
         queuePage(i, false);
     if (count == 0)
@@ -65,8 +66,10 @@ void PdfTextStore::start()
 
 void PdfTextStore::prioritize(int pageIndex)
 {
-    if (pageIndex >= 0 && pageIndex < m_pages.size() && !m_pages[pageIndex])
-        queuePage(pageIndex, true);
+    if (pageIndex < 0 || pageIndex >= m_pages.size() || m_pages[pageIndex] || m_queued[pageIndex])
+        return;
+    m_queued[pageIndex] = true;
+    queuePage(pageIndex, true);
 }
 
 bool PdfTextStore::hasPage(int pageIndex) const
@@ -81,13 +84,20 @@ const PdfPageText *PdfTextStore::page(int pageIndex) const
 
 void PdfTextStore::queuePage(int pageIndex, bool urgent)
 {
-    QFuture<PdfPageText> future = m_document->engine().submit<PdfPageText>(
-        urgent ? PdfJobPriority::interactive : PdfJobPriority::text, [pageIndex](QPdfDocument &document) {
+    if (!m_done)
+        return;
+    QFuture<std::optional<PdfPageText>> future = m_document->engine().submit<std::optional<PdfPageText>>(
+        urgent ? PdfJobPriority::interactive : PdfJobPriority::text,
+        [pageIndex, done = m_done](QPdfDocument &document) -> std::optional<PdfPageText> {
+            if (done->at(size_t(pageIndex)).exchange(true))
+                return std::nullopt;
             const QPdfSelection all = document.getAllText(pageIndex);
             return PdfPageText{all.text(), rectsOf(all)};
         });
-    onPdfFutureResult(future, this,
-                      [this, pageIndex](PdfPageText text) { store(pageIndex, std::move(text)); });
+    onPdfFutureResult(future, this, [this, pageIndex](std::optional<PdfPageText> text) {
+        if (text)
+            store(pageIndex, std::move(*text));
+    });
 }
 
 void PdfTextStore::store(int pageIndex, PdfPageText text)

@@ -10,7 +10,10 @@
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillmere {
 
@@ -73,7 +76,10 @@ private:
 
     PdfDocument *m_document;
     QList<std::optional<PdfPageText>> m_pages;
-    QList<bool> m_queued;
+    QList<bool> m_queued; // queued urgently
+    // Set by the engine thread once a page is extracted, so that a page queued twice (in the
+    // background and again in a hurry) is extracted once.
+    std::shared_ptr<std::vector<std::atomic_bool>> m_done;
     int m_extracted = 0;
     bool m_started = false;
 };
