@@ -8,12 +8,14 @@
 #include "theme/theme_notifier.h"
 #include "views/material/navigation_drawer_row.h"
 #include "views/navigation_drawer.h"
+#include "views/overflow_navigation_rail.h"
 #include "views/todo_navigation_drawer_destination.h"
 
 #include "platform/core/preference_store.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -85,6 +87,86 @@ void saveDrawerRows(ThemeMode mode, const QDir &dir, const QString &suffix)
     save(frame, dir, QStringLiteral("drawer-rows-") + suffix);
 }
 
+// The overflow rail with ten destinations (grouped like the Resources hub's), beside an
+// empty page: tall enough for all of them and short enough to need "More", collapsed and
+// extended, and the short one with its menu opened from the keyboard.
+void saveRails(ThemeMode mode, const QDir &dir, const QString &suffix)
+{
+    struct Entry
+    {
+        const char *label;
+        SymbolCodePoint symbol; // 0: the image
+        const char *image;
+        bool startsGroup;
+    };
+    const Entry entries[] = {
+        {"The Torvane", 0, ":/assets/images/torvane.png", false},
+        {"Torvane's Classroom", 0xf233, nullptr, false},
+        {"The Velloran", 0, ":/assets/images/kestrith_course.png", true},
+        {"Kestrith Course", 0xe80c, nullptr, false},
+        {"Marrowby Concepts", 0xe92c, nullptr, false},
+        {"AI Assistant", 0xf06c, nullptr, true},
+        {"The Vantorel Handbook", 0xea19, nullptr, true},
+        {"User's Manual", 0xf539, nullptr, false},
+        {"Open Logs Folder", 0xeeef, nullptr, true},
+        {"Support", 0xf0e2, nullptr, false},
+    };
+    QList<OverflowNavigationRailDestination> destinations;
+    for (const Entry &entry : entries) {
+        OverflowNavigationRailDestination destination;
+        destination.icon = entry.symbol ? NavigationRailIcon::symbol(entry.symbol)
+                                        : NavigationRailIcon::image(QString::fromLatin1(entry.image));
+        if (entry.symbol)
+            destination.selectedIcon = NavigationRailIcon::symbol(entry.symbol, true);
+        destination.label = QString::fromUtf8(entry.label);
+        destination.tooltip = destination.label;
+        destination.startsGroup = entry.startsGroup;
+        destinations.append(destination);
+    }
+
+    struct Shot
+    {
+        const char *name;
+        int height;
+        bool extended;
+        int selected;
+        bool menu;
+    };
+    for (const Shot &shot :
+         {Shot{"rail-tall-collapsed", 760, false, 6, false}, Shot{"rail-tall-extended", 760, true, 6, false},
+          Shot{"rail-short-collapsed", 420, false, 7, false},
+          Shot{"rail-short-extended", 420, true, 1, false}, Shot{"rail-short-menu", 420, false, 7, true},
+          Shot{"rail-very-low", 90, false, 0, false}}) {
+        MyApp frame(preferences(), StartupValues{mode}, pageBuilder());
+        frame.resize(560, shot.height);
+        QWidget host(&frame);
+        host.setAutoFillBackground(true);
+        host.setGeometry(frame.rect());
+        auto *row = new QHBoxLayout(&host);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *rail = new OverflowNavigationRail;
+        rail->setDestinations(destinations);
+        rail->setSelectedIndex(shot.selected);
+        rail->setExtended(shot.extended, false);
+        row->addWidget(rail);
+        row->addStretch(1);
+        frame.show();
+        frame.activateWindow();
+        if (!QTest::qWaitForWindowActive(&frame))
+            std::fprintf(stderr, "the window did not become active: no focus ring in %s\n", shot.name);
+        // No pointer over the rail and no focus ring, except in the menu opened from the keys.
+        QTest::mouseMove(&frame, QPoint(frame.width() - 4, frame.height() - 4));
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        if (shot.menu)
+            rail->openOverflowMenu(true);
+        // A very low window: only the strip of the rail's height, with the toggle at its bottom.
+        save(shot.height < 200 ? host : frame, dir,
+             QStringLiteral("%1-%2").arg(QLatin1String(shot.name), suffix));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -112,6 +194,7 @@ int main(int argc, char *argv[])
             }
         }
         saveDrawerRows(mode, dir, theme);
+        saveRails(mode, dir, theme);
         {
             MyApp root(preferences(), StartupValues{mode}, pageBuilder());
             root.resize(1280, 800);
