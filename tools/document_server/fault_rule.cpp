@@ -4,6 +4,68 @@
 
 namespace quillmere::devserver {
 
+namespace {
+
+FaultRule ruleFor(const QString &path, FaultRule::Kind kind)
+{
+    FaultRule rule;
+    rule.path = path;
+    rule.kind = kind;
+    return rule;
+}
+
+} // namespace
+
+FaultRule FaultRule::withStatus(const QString &path, int status)
+{
+    FaultRule rule = ruleFor(path, Kind::status);
+    rule.status = status;
+    return rule;
+}
+
+FaultRule FaultRule::withBody(const QString &path, const QByteArray &body)
+{
+    FaultRule rule = ruleFor(path, Kind::body);
+    rule.body = body;
+    return rule;
+}
+
+FaultRule FaultRule::stallAfter(const QString &path, qint64 bytes)
+{
+    FaultRule rule = ruleFor(path, Kind::stall);
+    rule.afterBytes = bytes;
+    return rule;
+}
+
+FaultRule FaultRule::dropAfter(const QString &path, qint64 bytes)
+{
+    FaultRule rule = ruleFor(path, Kind::drop);
+    rule.afterBytes = bytes;
+    return rule;
+}
+
+FaultRule FaultRule::trickled(const QString &path, qint64 bytes, int intervalMs)
+{
+    FaultRule rule = ruleFor(path, Kind::trickle);
+    rule.chunkBytes = bytes;
+    rule.intervalMs = intervalMs;
+    return rule;
+}
+
+FaultRule FaultRule::redirectChain(const QString &path, int redirects)
+{
+    FaultRule rule = ruleFor(path, Kind::redirect);
+    rule.redirects = redirects;
+    return rule;
+}
+
+FaultRule FaultRule::redirectingTo(const QString &path, const QString &location)
+{
+    FaultRule rule = ruleFor(path, Kind::redirectTo);
+    rule.location = location;
+    return rule;
+}
+
 std::optional<FaultRule> FaultRule::parse(const QString &text)
 {
     const qsizetype equals = text.indexOf(QLatin1Char('='));

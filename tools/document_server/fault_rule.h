@@ -32,6 +32,14 @@ struct FaultRule
     // How many requests it applies to; -1 for every request.
     int times = -1;
 
+    static FaultRule withStatus(const QString &path, int status);
+    static FaultRule withBody(const QString &path, const QByteArray &body);
+    static FaultRule stallAfter(const QString &path, qint64 bytes);
+    static FaultRule dropAfter(const QString &path, qint64 bytes);
+    static FaultRule trickled(const QString &path, qint64 bytes, int intervalMs);
+    static FaultRule redirectChain(const QString &path, int redirects);
+    static FaultRule redirectingTo(const QString &path, const QString &location);
+
     // "PATH=status:404", "PATH=body:<text>", "PATH=stall:<bytes>", "PATH=drop:<bytes>",
     // "PATH=trickle:<bytes>/<ms>", "PATH=redirect:<n>", "PATH=redirect-to:<url>".
     static std::optional<FaultRule> parse(const QString &text);

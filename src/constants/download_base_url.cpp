@@ -1,0 +1,43 @@
+#include "constants/download_base_url.h"
+
+#include "constants/app_config.h"
+
+#include <QDebug>
+#include <QHostAddress>
+
+namespace quillmere {
+
+std::optional<QUrl> acceptedDownloadBaseUrl(const QString &text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() ||
+        url.hasFragment())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return url;
+    if (scheme != QLatin1String("http"))
+        return std::nullopt;
+    const QString host = url.host();
+    const QHostAddress address(host);
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || address.isLoopback())
+        return url;
+    return std::nullopt;
+}
+
+QUrl downloadBaseUrl()
+{
+    static const QUrl url = [] {
+        const QString text = qEnvironmentVariable(config::kDownloadBaseUrlEnvironmentVariable);
+        if (!text.isEmpty()) {
+            if (const std::optional<QUrl> accepted = acceptedDownloadBaseUrl(text))
+                return *accepted;
+            qWarning().noquote() << "[PdfDownload] ignoring" << config::kDownloadBaseUrlEnvironmentVariable
+                                 << "=" << text << ": only https, or http on a loopback host, is accepted";
+        }
+        return QUrl(QString::fromLatin1(config::kDownloadBaseUrl));
+    }();
+    return url;
+}
+
+} // namespace quillmere
