@@ -21,8 +21,12 @@ struct OpenResult
 {
     bool ok = false;
     QString error;
+    int pageCount = 0;
     QList<QSizeF> pageSizes;
 };
+
+constexpr int kPagesMeasuredAtOpening = 16;
+constexpr int kPagesMeasuredPerJob = 200;
 
 QString describeError(QPdfDocument::Error error)
 {
@@ -114,20 +118,58 @@ void PdfDocument::start()
                     describeError(error == QPdfDocument::Error::None ? QPdfDocument::Error::Unknown : error);
                 return result;
             }
+            // Reading a page's size costs Qt PDF about a tenth of a millisecond, so a long
+            // document opens with the first pages measured and the others taken to be like the
+            // first; the rest are measured in the background (readRemainingPageSizes).
             const int count = document.pageCount();
-            result.pageSizes.reserve(count);
-            for (int i = 0; i < count; ++i)
+            result.pageCount = count;
+            for (int i = 0; i < std::min(count, kPagesMeasuredAtOpening); ++i)
                 result.pageSizes.append(document.pagePointSize(i));
             result.ok = true;
             return result;
         });
-    onPdfFutureResult(opened, this, [self = this](OpenResult result) {
-        self->m_pageSizes = result.pageSizes;
-        self->m_state = result.ok ? State::ready : State::failed;
-        self->m_errorString = result.error;
-        if (result.ok)
-            self->m_textStore->start();
-        Q_EMIT self->loaded(result.ok);
+    onPdfFutureResult(opened, this, [this](OpenResult result) {
+        m_state = result.ok ? State::ready : State::failed;
+        m_errorString = result.error;
+        if (result.ok) {
+            m_pageSizes = result.pageSizes;
+            const QSizeF provisional = m_pageSizes.value(0, QSizeF(612, 792));
+            while (m_pageSizes.size() < result.pageCount)
+                m_pageSizes.append(provisional);
+            m_pageSizesFinal = m_pageSizes.size() == result.pageSizes.size();
+            if (!m_pageSizesFinal)
+                readRemainingPageSizes(int(result.pageSizes.size()));
+            m_textStore->start();
+        }
+        Q_EMIT loaded(result.ok);
+    });
+}
+
+void PdfDocument::readRemainingPageSizes(int from)
+{
+    const int count = pageCount();
+    const int to = std::min(count, from + kPagesMeasuredPerJob);
+    QFuture<QList<QSizeF>> sizes =
+        m_engine->submit<QList<QSizeF>>(PdfJobPriority::prefetch, [from, to](QPdfDocument &document) {
+            QList<QSizeF> result;
+            for (int i = from; i < to; ++i)
+                result.append(document.pagePointSize(i));
+            return result;
+        });
+    onPdfFutureResult(sizes, this, [this, from, to, count](QList<QSizeF> result) {
+        for (int i = 0; i < result.size() && from + i < m_pageSizes.size(); ++i) {
+            if (!result[i].isEmpty() && result[i] != m_pageSizes[from + i]) {
+                m_pageSizes[from + i] = result[i];
+                m_pageSizesDiffer = true;
+            }
+        }
+        if (to < count) {
+            readRemainingPageSizes(to);
+            return;
+        }
+        m_pageSizesFinal = true;
+        if (m_pageSizesDiffer)
+            Q_EMIT pageSizesChanged();
     });
 }
 

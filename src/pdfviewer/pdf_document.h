@@ -48,8 +48,11 @@ public:
     qint64 fileSize() const { return m_fileSize; }
 
     int pageCount() const { return int(m_pageSizes.size()); }
-    // Page sizes in points, rotation applied, as PDFium lays the page out.
+    // Page sizes in points, rotation applied, as PDFium lays the page out. A long document opens
+    // with its first pages measured and the others assumed like the first until measured in
+    // the background; `pageSizesChanged` follows when any turned out different.
     const QList<QSizeF> &pageSizes() const { return m_pageSizes; }
+    bool arePageSizesFinal() const { return m_pageSizesFinal; }
     QSizeF pageSize(int pageIndex) const;
 
     // An opaque white image; null when the page does not exist or rendering failed.
@@ -68,10 +71,12 @@ public:
 Q_SIGNALS:
     // Once, when the state leaves `loading`.
     void loaded(bool succeeded);
+    void pageSizesChanged();
 
 private:
     explicit PdfDocument(const QString &filePath);
     void start();
+    void readRemainingPageSizes(int from);
 
     QString m_filePath;
     State m_state = State::loading;
@@ -79,6 +84,8 @@ private:
     qint64 m_fileSize = 0;
     qint64 m_fileStamp = 0;
     QList<QSizeF> m_pageSizes;
+    bool m_pageSizesFinal = false;
+    bool m_pageSizesDiffer = false;
     std::unique_ptr<PdfEngine> m_engine;
     std::unique_ptr<PdfTextStore> m_textStore;
     std::optional<QFuture<PdfDocumentStructure>> m_structure;

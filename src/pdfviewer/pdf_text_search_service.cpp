@@ -17,8 +17,8 @@ namespace {
 
 // Time one slice of searching may take on the UI thread.
 constexpr qint64 kSliceNanoseconds = 8'000'000;
-// Matches whose rectangles one engine job computes, so rendering never waits long behind it.
-constexpr int kRectsPerJob = 8;
+// Matches whose rectangles one engine job computes; a page's matches usually take one job.
+constexpr int kRectsPerJob = 256;
 constexpr int kPagesAhead = 16;
 
 quint64 rectKey(int pageIndex, int start, int end)

@@ -3,13 +3,45 @@
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_future_result.h"
 
+#include <QHash>
 #include <QPdfDocument>
+#include <QPdfLink>
+#include <QPdfSearchModel>
 #include <QPdfSelection>
 #include <QPointer>
+
+#include <cstdio>
 
 namespace quillmere {
 
 namespace {
+
+QtMessageHandler previousMessageHandler = nullptr;
+
+// QPdfSearchModel warns (uncategorised) about every match whose context it cannot mark up,
+// a line per match for searches that only want the rectangles. Everything else passes on.
+void dropPdfSearchContextWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("search string ")) &&
+        message.contains(QLatin1String(" not found in context")))
+        return;
+    if (previousMessageHandler) {
+        previousMessageHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// Installed at the first rectangle query, after the application has set up its own handler,
+// which it then keeps receiving.
+void installSearchWarningFilter()
+{
+    static const bool installed = [] {
+        previousMessageHandler = qInstallMessageHandler(dropPdfSearchContextWarnings);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 QList<QRectF> rectsOf(const QPdfSelection &selection)
 {
@@ -133,15 +165,67 @@ QFuture<PdfTextRange> PdfTextStore::selectionBetween(int pageIndex, QPointF from
 QFuture<QList<QList<QRectF>>> PdfTextStore::rangeRects(int pageIndex, QList<std::pair<int, int>> ranges,
                                                        PdfJobPriority priority)
 {
+    // Qt PDF answers a range's geometry by loading the page afresh, milliseconds a time. A
+    // literal search of the page (QPdfSearchModel) finds every occurrence of a text with its
+    // rectangles in one load, so ranges are described as "the n-th of m occurrences of this
+    // text"; where PDFium counts a text differently, the range is asked for on its own.
+    struct Query
+    {
+        int start = 0;
+        int end = 0;
+        QString literal;
+        int occurrence = -1;
+        int occurrences = 0;
+    };
+    installSearchWarningFilter();
+    QList<Query> queries;
+    const PdfPageText *page = this->page(pageIndex);
+    QHash<QString, QList<int>> positions;
+    for (const auto &[start, end] : ranges) {
+        Query query{start, end, {}, -1, 0};
+        if (page && end > start && end <= page->text.size()) {
+            query.literal = page->text.mid(start, end - start).toLower();
+            auto found = positions.find(query.literal);
+            if (found == positions.end()) {
+                QList<int> at;
+                for (qsizetype i = page->text.indexOf(query.literal, 0, Qt::CaseInsensitive); i >= 0;
+                     i = page->text.indexOf(query.literal, i + query.literal.size(), Qt::CaseInsensitive))
+                    at.append(int(i));
+                found = positions.insert(query.literal, at);
+            }
+            query.occurrence = int(found->indexOf(start));
+            query.occurrences = int(found->size());
+        }
+        queries.append(query);
+    }
     return m_document->engine().submit<QList<QList<QRectF>>>(
-        priority, [pageIndex, ranges](QPdfDocument &document) {
-            QList<QList<QRectF>> result;
-            for (const auto &[start, end] : ranges) {
-                if (pageIndex < 0 || pageIndex >= document.pageCount() || end <= start) {
-                    result.append(QList<QRectF>());
+        priority, [pageIndex, queries](QPdfDocument &document) {
+            QList<QList<QRectF>> result(queries.size());
+            if (pageIndex < 0 || pageIndex >= document.pageCount())
+                return result;
+            QHash<QString, std::optional<QList<QPdfLink>>> found;
+            QPdfSearchModel search;
+            search.setDocument(&document);
+            for (int i = 0; i < queries.size(); ++i) {
+                const Query &query = queries[i];
+                if (query.end <= query.start)
                     continue;
+                if (query.occurrence >= 0) {
+                    auto links = found.find(query.literal);
+                    if (links == found.end()) {
+                        search.setSearchString(query.literal);
+                        const QList<QPdfLink> onPage = search.resultsOnPage(pageIndex);
+                        links = found.insert(query.literal, onPage.size() == query.occurrences
+                                                                ? std::optional<QList<QPdfLink>>(onPage)
+                                                                : std::nullopt);
+                    }
+                    if (*links) {
+                        result[i] = mergePdfTextBoxes((**links)[query.occurrence].rectangles());
+                        continue;
+                    }
                 }
-                result.append(rectsOf(document.getSelectionAtIndex(pageIndex, start, end - start)));
+                result[i] =
+                    rectsOf(document.getSelectionAtIndex(pageIndex, query.start, query.end - query.start));
             }
             return result;
         });

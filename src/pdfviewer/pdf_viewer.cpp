@@ -7,8 +7,8 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollBar>
 
 #include <cmath>
@@ -22,6 +22,14 @@ constexpr qint64 kWholePageMaxPixels = 2048LL * 2048;
 constexpr int kTileSize = 512;
 constexpr qint64 kPlaceholderMaxPixels = 1024LL * 1024;
 constexpr int kScrollStep = 40;
+
+// An image rendered at the device scale, drawn pixel for pixel at the nearest device pixel:
+// the unscaled blit, many times faster than a smooth scaled draw.
+void drawAligned(QPainter &painter, QPointF topLeft, const QImage &image, double dpr)
+{
+    painter.drawImage(QPointF(std::round(topLeft.x() * dpr) / dpr, std::round(topLeft.y() * dpr) / dpr),
+                      image);
+}
 
 QSize pixelSize(const QRectF &pageRect, double scale)
 {
@@ -121,6 +129,7 @@ void PdfViewer::handleLoaded(bool succeeded)
         viewport()->update();
         return;
     }
+    connect(m_document.get(), &PdfDocument::pageSizesChanged, this, [this] { relayout(true); });
     std::weak_ptr<PdfDocument> weak = m_document;
     onPdfFutureResult(m_document->structure(), this, [this, weak](PdfDocumentStructure structure) {
         if (weak.lock() == m_document) {
@@ -162,16 +171,29 @@ void PdfViewer::relayout(bool keepPage)
 {
     if (!m_document || !m_document->isReady())
         return;
+    // Keep the point at the view's top-left corner where it is on its page.
     const std::optional<int> page = m_laidOut ? m_geometry.currentPageIndex() : std::nullopt;
+    QPointF within;
+    if (page) {
+        const QRectF rect = m_geometry.layout().pageRects.at(*page);
+        within = QPointF((m_geometry.visibleRect().left() - rect.left()) / rect.width(),
+                         (m_geometry.visibleRect().top() - rect.top()) / rect.height());
+    }
     const QList<QSizeF> &sizes = m_document->pageSizes();
     const PdfPageLayout layout = m_params.layoutPages ? m_params.layoutPages(sizes, m_params)
                                                       : singleColumnPdfPageLayout(sizes, m_params.margin);
+    // A document shown at its cover scale stays at it (the layout may have widened).
+    const bool atCover = m_laidOut && std::abs(m_geometry.zoom() - m_geometry.coverScale()) < 1e-9;
     m_geometry.setLayout(layout, sizes);
     m_laidOut = true;
+    if (atCover)
+        m_geometry.setZoom(m_geometry.coverScale(), m_geometry.centerPosition());
     m_refused.clear();
-    if (keepPage && page) {
+    if (keepPage && page && *page < layout.pageRects.size()) {
         m_geometry.setZoom(m_geometry.zoom(), m_geometry.centerPosition());
-        m_geometry.goToPage(*page);
+        const QRectF rect = layout.pageRects.at(*page);
+        m_geometry.scrollTopLeftTo(rect.topLeft() +
+                                   QPointF(within.x() * rect.width(), within.y() * rect.height()));
     }
     maybeBecomeReady();
     geometryChanged();
@@ -328,17 +350,19 @@ void PdfViewer::paintEvent(QPaintEvent *event)
 void PdfViewer::paintPage(QPainter &painter, int pageIndex, const QRectF &target, double dpr)
 {
     if (const auto &shadow = m_params.pageDropShadow) {
-        // A few widening translucent rounds stand in for a blur.
+        // A few widening translucent rounds stand in for a blur. Only the ring outside the page
+        // is filled: the page covers the rest, and filling under it costs most of a frame.
         const int steps = std::max(1, int(std::ceil(shadow->blurRadius)));
         QColor color = shadow->color;
         color.setAlphaF(shadow->color.alphaF() / steps);
         const QRectF base = target.translated(shadow->offset);
+        QRegion page(target.toAlignedRect());
         for (int step = steps; step >= 1; --step) {
             const double grow =
                 shadow->spreadRadius + shadow->blurRadius * step / steps - shadow->blurRadius / 2;
-            QPainterPath path;
-            path.addRoundedRect(base.adjusted(-grow, -grow, grow, grow), grow, grow);
-            painter.fillPath(path, color);
+            const QRectF ring = base.adjusted(-grow, -grow, grow, grow);
+            for (const QRect &part : QRegion(ring.toAlignedRect()).subtracted(page))
+                painter.fillRect(part, color);
         }
     }
     painter.fillRect(target, Qt::white);
@@ -381,7 +405,7 @@ void PdfViewer::drawPageImages(QPainter &painter, int pageIndex, const QRectF &t
     if (pixels <= kWholePageMaxPixels) {
         const PdfImageKey key{pageIndex, full.width(), -1, -1};
         if (const QImage *image = m_cache->find(key)) {
-            painter.drawImage(target, *image);
+            drawAligned(painter, target.topLeft(), *image, dpr);
             return;
         }
         if (auto placeholder = m_cache->bestWholePage(pageIndex))
@@ -420,7 +444,7 @@ void PdfViewer::drawPageImages(QPainter &painter, int pageIndex, const QRectF &t
                 const QRectF tileTarget(target.left() + region.x() * toViewX,
                                         target.top() + region.y() * toViewY, region.width() * toViewX,
                                         region.height() * toViewY);
-                painter.drawImage(tileTarget, *image);
+                drawAligned(painter, tileTarget.topLeft(), *image, dpr);
             } else {
                 m_frameNeeds.append(NeededImage{key, region, full, false});
             }
@@ -489,11 +513,21 @@ void PdfViewer::requestImage(const NeededImage &needed)
         self->m_pending.erase(found);
         if (!self->m_wanted.contains(key) || image.isNull())
             return;
-        image.setDevicePixelRatio(1);
+        image.setDevicePixelRatio(self->viewport()->devicePixelRatioF());
         if (!self->m_cache->insert(key, std::move(image)))
             self->m_refused.insert(key);
         self->viewport()->update();
     });
+}
+
+int PdfViewer::missingImages() const
+{
+    int missing = 0;
+    for (const NeededImage &needed : m_frameNeeds) {
+        if (!m_refused.contains(needed.key) && !(m_cache && m_cache->contains(needed.key)))
+            ++missing;
+    }
+    return missing;
 }
 
 void PdfViewer::releaseImages()

@@ -51,6 +51,11 @@ public:
     // For measurements: the page-image cache and the requests still running.
     const PdfPageImageCache *imageCache() const { return m_cache.get(); }
     int pendingRenders() const { return int(m_pending.size()); }
+    // True while renders are queued or running, or the last frame asked for images not yet
+    // requested.
+    bool isRendering() const { return !m_pending.isEmpty() || m_requestTimer.isActive(); }
+    // Images the last frame wanted and did not have (refused ones excluded).
+    int missingImages() const;
     // The link under a viewport point, if any.
     std::optional<PdfLink> linkAt(QPointF viewPoint) const;
 

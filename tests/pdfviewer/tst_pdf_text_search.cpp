@@ -5,6 +5,8 @@
 #include "pdfviewer/pdf_viewer_controller.h"
 
 #include <QCoro/QCoroTask>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,6 +121,52 @@ private Q_SLOTS:
             QVERIFY(QRectF(QPointF(), page).contains(rect));
             QVERIFY(rect.width() > 5 && rect.height() > 3);
         }
+    }
+
+    // Rectangles found by a literal search of the page equal those Qt PDF gives for the range.
+    void rectanglesMatchTheTextGeometry()
+    {
+        PdfTextSearchService search(&m_controller);
+        search.startSearch(caseless(QString::fromUtf16(u"har\uFFFE?mony|the")), 9);
+        QTRY_VERIFY(!search.isSearching());
+        QList<PdfTextMatch> sample;
+        for (const PdfTextMatch &match : search.matches()) {
+            if (match.pageNumber >= 9 && match.pageNumber <= 11)
+                sample.append(match);
+        }
+        QVERIFY(sample.size() > 20);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(search.matches().begin(), search.matches().end(),
+                                             [](const PdfTextMatch &m) {
+                                                 return m.pageNumber < 9 || m.pageNumber > 11 ||
+                                                        !m.rects.isEmpty();
+                                             }),
+                                 30000);
+        QPdfDocument reference;
+        reference.load(QUILLMERE_SAMPLE_PDF);
+        for (const PdfTextMatch &match : search.matches()) {
+            if (match.pageNumber < 9 || match.pageNumber > 11)
+                continue;
+            QList<QRectF> boxes;
+            for (const QPolygonF &polygon :
+                 reference.getSelectionAtIndex(match.pageNumber - 1, match.start, match.end - match.start)
+                     .bounds())
+                boxes.append(polygon.boundingRect());
+            const QList<QRectF> expected = mergePdfTextBoxes(boxes);
+            QCOMPARE(match.rects.size(), expected.size());
+            for (int i = 0; i < expected.size(); ++i) {
+                QVERIFY2((match.rects[i].topLeft() - expected[i].topLeft()).manhattanLength() < 0.5 &&
+                             (match.rects[i].bottomRight() - expected[i].bottomRight()).manhattanLength() <
+                                 0.5,
+                         qPrintable(QStringLiteral("page %1 at %2").arg(match.pageNumber).arg(match.start)));
+            }
+        }
+    }
+
+    // The filter that drops QPdfSearchModel's context warnings lets every other message through.
+    void otherWarningsStillReachTheHandler()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "search string found elsewhere");
+        qWarning("search string found elsewhere");
     }
 
     void wrapsAroundFromTheStartPageAndCountsSearches()
