@@ -42,6 +42,7 @@ public:
     qint64 usedBytes() const { return m_usedBytes; }
     qint64 peakBytes() const { return m_peakBytes; }
     int count() const { return int(m_entries.size()); }
+    QList<PdfImageKey> keys() const { return m_entries.keys(); }
 
     // Starts a frame: images looked up from now on are protected until the next frame.
     void beginFrame();

@@ -341,13 +341,15 @@ void PdfViewer::paintEvent(QPaintEvent *event)
     const QRectF reach = visible.adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach);
     const auto &rects = m_geometry.layout().pageRects;
     for (int i = 0; i < rects.size(); ++i) {
+        // A page whose shadow alone reaches into view gets its shadow, not its images.
         if (rects.at(i).intersects(reach))
-            paintPage(painter, i, m_geometry.documentToView(rects.at(i)), dpr);
+            paintPage(painter, i, m_geometry.documentToView(rects.at(i)), dpr,
+                      rects.at(i).intersects(visible));
     }
     scheduleRequests();
 }
 
-void PdfViewer::paintPage(QPainter &painter, int pageIndex, const QRectF &target, double dpr)
+void PdfViewer::paintPage(QPainter &painter, int pageIndex, const QRectF &target, double dpr, bool visible)
 {
     if (const auto &shadow = m_params.pageDropShadow) {
         // A few widening translucent rounds stand in for a blur. Only the ring outside the page
@@ -365,6 +367,8 @@ void PdfViewer::paintPage(QPainter &painter, int pageIndex, const QRectF &target
                 painter.fillRect(part, color);
         }
     }
+    if (!visible)
+        return;
     painter.fillRect(target, Qt::white);
     if (m_params.active)
         drawPageImages(painter, pageIndex, target, dpr);

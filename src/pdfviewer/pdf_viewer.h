@@ -89,7 +89,7 @@ private:
     void showBanner(QWidget *banner);
     void placeBanner();
 
-    void paintPage(QPainter &painter, int pageIndex, const QRectF &target, double dpr);
+    void paintPage(QPainter &painter, int pageIndex, const QRectF &target, double dpr, bool visible);
     void drawPageImages(QPainter &painter, int pageIndex, const QRectF &target, double dpr);
     void scheduleRequests();
     void updateRequests();

@@ -128,6 +128,38 @@ private Q_SLOTS:
         QCOMPARE(events.documentChanges.last(), false);
     }
 
+    // At 400 % only the visible regions are rendered, in tiles over a low-resolution page, and
+    // the cache never holds more than its limit however many pages go by.
+    void highZoomRendersTilesWithinTheLimit()
+    {
+        const qint64 limit = 6 * 1024 * 1024;
+        Events events;
+        PdfViewerController controller;
+        PdfViewer viewer;
+        PdfViewerParams params = paramsRecording(events);
+        params.maxImageBytesCachedOnMemory = limit;
+        viewer.resize(600, 500);
+        viewer.show();
+        viewer.open(m_path, &controller, params);
+        QTRY_COMPARE(events.ready, 1);
+        QVERIFY(controller.setZoom(controller.centerPosition(), 4.0));
+        for (int page = 1; page <= 3; ++page) {
+            QVERIFY(controller.goToPage(page));
+            viewer.viewport()->repaint();
+            QTRY_VERIFY(!viewer.isRendering() && viewer.missingImages() == 0);
+            viewer.viewport()->repaint();
+            const QList<PdfImageKey> keys = viewer.imageCache()->keys();
+            QVERIFY(std::any_of(keys.begin(), keys.end(), [page](const PdfImageKey &k) {
+                return k.pageIndex == page - 1 && k.isTile();
+            }));
+            QVERIFY(std::any_of(keys.begin(), keys.end(), [page](const PdfImageKey &k) {
+                return k.pageIndex == page - 1 && !k.isTile();
+            }));
+        }
+        QVERIFY(viewer.imageCache()->peakBytes() <= limit);
+        QVERIFY(viewer.imageCache()->usedBytes() <= limit);
+    }
+
     void brokenFilesEndInTheErrorCallback_data()
     {
         QTest::addColumn<QString>("kind");
