@@ -87,6 +87,20 @@ QCoro::Task<> configureDesktopWindow(AppRuntime &runtime)
     co_return;
 }
 
+QCoro::Task<> refreshDocuments(PdfDownloadService &handbook, PdfDownloadService &userManual)
+{
+    try {
+        // Both start before either is awaited.
+        QCoro::Task<> first = handbook.refreshInBackground();
+        QCoro::Task<> second = userManual.refreshInBackground();
+        co_await first;
+        co_await second;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[PdfDownload] PdfDownload error: ") +
+                                  describeException(std::current_exception());
+    }
+}
+
 QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
 {
     // 1. Toolkit bindings.
@@ -102,6 +116,15 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
 
     // 5. Every start-up setting, read once for the root view.
     const StartupValues values = readStartupValues(preferences);
+
+    // 6. The download services of the two documents.
+    runtime.handbookDownloads = std::make_unique<PdfDownloadService>(preferences);
+    runtime.userManualDownloads =
+        std::make_unique<PdfDownloadService>(preferences, PdfDocumentConfig::userManual());
+
+    // 7. Their caches are validated (hashed off the UI thread) before the root view is built.
+    co_await runtime.handbookDownloads->initialize();
+    co_await runtime.userManualDownloads->initialize();
 
     // 8. The application log; from here on debug prints, reported errors, failed background
     // tasks and uncaught exceptions reach it.
@@ -119,6 +142,10 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     root->shell().setWindowStateService(runtime.windowState.get());
     runtime.root = root;
     runtime.window->setContent(root);
+
+    // 13. Both documents refresh in the background, together.
+    startDetached(refreshDocuments(*runtime.handbookDownloads, *runtime.userManualDownloads),
+                  QStringLiteral("while refreshing the documents"));
 }
 
 } // namespace quillmere

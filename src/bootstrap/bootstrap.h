@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/preference_store.h"
+#include "services/pdf_download_service.h"
 #include "services/window_state_service.h"
 #include "shell/main_window.h"
 #include "shell/my_app.h"
@@ -21,6 +22,9 @@ struct AppRuntime
     MyApp *root = nullptr; // owned by the window
     // Saves the window's bounds while it moves; `flushPendingSave` before quitting.
     std::unique_ptr<WindowStateService> windowState;
+    // The documents' download services; they live as long as the process.
+    std::unique_ptr<PdfDownloadService> handbookDownloads;
+    std::unique_ptr<PdfDownloadService> userManualDownloads;
 };
 
 // Prepares the toolkit: application identity, bundled fonts, style and tooltip timing.
@@ -35,6 +39,9 @@ StartupValues readStartupValues(const PreferenceStore &store);
 // Creates the main window, restores its saved bounds, shows it and gives it focus; from then
 // on its moves and resizes are saved.
 QCoro::Task<> configureDesktopWindow(AppRuntime &runtime);
+
+// Refreshes both documents at once; a failure that escapes the services is logged.
+QCoro::Task<> refreshDocuments(PdfDownloadService &handbook, PdfDownloadService &userManual);
 
 // The whole start-up, in order. Failures are not caught here: they end start-up.
 QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime);

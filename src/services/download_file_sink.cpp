@@ -15,16 +15,26 @@ namespace quillmere {
 
 namespace {
 
-// One writer thread for every download: chunks of one file stay in order (the pool runs
-// one task at a time, first in, first out).
+// One thread writes and one hashes, for every download: each works through the chunks of a file
+// in order (a pool of one thread runs its tasks first in, first out), and the two run side by
+// side, so a download costs the slower of the two rather than their sum.
+QThreadPool *makeSingleThreadPool()
+{
+    auto *pool = new QThreadPool;
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(30000);
+    return pool;
+}
+
 QThreadPool &writerPool()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(30000);
-        return p;
-    }();
+    static QThreadPool *pool = makeSingleThreadPool();
+    return *pool;
+}
+
+QThreadPool &digestPool()
+{
+    static QThreadPool *pool = makeSingleThreadPool();
     return *pool;
 }
 
@@ -32,8 +42,8 @@ QThreadPool &writerPool()
 
 struct DownloadFileSink::State
 {
-    QFile file;
-    Sha256Digest digest;
+    QFile file;          // used on the writer thread only
+    Sha256Digest digest; // used on the digest thread only
     std::atomic<bool> failed = false;
     QMutex errorMutex;
     QString error;
@@ -54,16 +64,12 @@ struct DownloadFileSink::State
         return error;
     }
 
-    // Runs on the writer thread.
-    void append(const QByteArray &chunk)
+    void write(const QByteArray &chunk)
     {
         if (failed.load(std::memory_order_acquire))
             return;
-        if (file.write(chunk) != chunk.size()) {
+        if (file.write(chunk) != chunk.size())
             fail(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
-            return;
-        }
-        digest.add(chunk);
     }
 };
 
@@ -71,13 +77,16 @@ DownloadFileSink::DownloadFileSink(const QString &path)
     : m_state(std::make_shared<State>())
 {
     m_state->file.setFileName(path);
-    if (!m_state->file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw TransferError(
-            TransferError::Kind::fileSystem,
-            QStringLiteral("Cannot open %1 for writing: %2").arg(path, m_state->file.errorString()));
+    // Opened without O_TRUNC, and emptied only when not empty already: on ext4, truncating a file
+    // to zero marks it to be flushed to disk when closed ("replace via truncate"), which makes
+    // the next fsync anywhere on the disk wait for the whole download to be written.
+    QFile &file = m_state->file;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || (file.size() > 0 && !file.resize(0)))
+        throw TransferError(TransferError::Kind::fileSystem,
+                            QStringLiteral("Cannot open %1 for writing: %2").arg(path, file.errorString()));
 }
 
-// Queued writes keep the state alive on their own; nothing here waits for them.
+// Queued work keeps the state alive on its own; nothing here waits for it.
 DownloadFileSink::~DownloadFileSink() = default;
 
 void DownloadFileSink::throwIfFailed() const
@@ -89,20 +98,22 @@ void DownloadFileSink::throwIfFailed() const
 QCoro::Task<> DownloadFileSink::write(QByteArray chunk)
 {
     throwIfFailed();
-    while (!m_pending.empty() && m_pending.front().future.isFinished()) {
+    while (!m_pending.empty() && m_pending.front().written.isFinished() &&
+           m_pending.front().hashed.isFinished()) {
         m_queuedBytes -= m_pending.front().bytes;
         m_pending.pop_front();
     }
     const qint64 bytes = chunk.size();
+    // Both threads share the chunk's bytes (implicitly shared, never copied).
     m_pending.push_back(
-        {QtConcurrent::run(&writerPool(),
-                           [state = m_state, chunk = std::move(chunk)] { state->append(chunk); }),
-         bytes});
+        {QtConcurrent::run(&writerPool(), [state = m_state, chunk] { state->write(chunk); }),
+         QtConcurrent::run(&digestPool(), [state = m_state, chunk] { state->digest.add(chunk); }), bytes});
     m_queuedBytes += bytes;
     while (m_queuedBytes > kMaxQueuedBytes) {
         Pending oldest = m_pending.front();
         m_pending.pop_front();
-        co_await oldest.future;
+        co_await oldest.written;
+        co_await oldest.hashed;
         m_queuedBytes -= oldest.bytes;
     }
     throwIfFailed();
@@ -111,16 +122,18 @@ QCoro::Task<> DownloadFileSink::write(QByteArray chunk)
 QCoro::Task<QString> DownloadFileSink::close()
 {
     m_closed = true;
-    // The future is named: GCC 12 destroys a lambda temporary inside a co_await expression twice.
-    QFuture<QString> closing = QtConcurrent::run(&writerPool(), [state = m_state]() -> QString {
+    // Futures are named: GCC 12 destroys a lambda temporary inside a co_await expression twice.
+    QFuture<void> closing = QtConcurrent::run(&writerPool(), [state = m_state] {
         if (!state->failed.load(std::memory_order_acquire) && !state->file.flush())
             state->fail(
                 QStringLiteral("Cannot write %1: %2").arg(state->file.fileName(), state->file.errorString()));
         state->file.close();
-        return state->failed.load(std::memory_order_acquire) ? QString() : state->digest.finish();
     });
-    const QString digest = co_await closing;
-    // The close ran after every queued write (one writer thread, first in, first out).
+    QFuture<QString> finishing =
+        QtConcurrent::run(&digestPool(), [state = m_state] { return state->digest.finish(); });
+    co_await closing;
+    const QString digest = co_await finishing;
+    // Both ran after every queued chunk (first in, first out on each thread).
     m_pending.clear();
     m_queuedBytes = 0;
     throwIfFailed();
@@ -131,7 +144,9 @@ QCoro::Task<> DownloadFileSink::discard()
 {
     m_closed = true;
     QFuture<void> closing = QtConcurrent::run(&writerPool(), [state = m_state] { state->file.close(); });
+    QFuture<void> drained = QtConcurrent::run(&digestPool(), [] {});
     co_await closing;
+    co_await drained;
     m_pending.clear();
     m_queuedBytes = 0;
 }

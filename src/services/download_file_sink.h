@@ -10,10 +10,10 @@
 
 namespace quillmere {
 
-// The write end of a download: each chunk is written to the file and then fed to a SHA-256
-// digest, in arrival order, on a worker thread, so the UI thread never waits for the disk or
-// the hash. At most a few MiB wait in the queue; `write` waits beyond that, which in turn
-// slows the network reader down instead of buffering the file in memory.
+// The write end of a download: each chunk is written to the file and fed to a SHA-256 digest,
+// in arrival order, on two worker threads (one writes, one hashes, side by side), so the UI
+// thread never waits for the disk or the hash. At most a few MiB wait in the queue; `write` waits beyond
+// that, which in turn slows the network reader down instead of buffering the file in memory.
 class DownloadFileSink
 {
 public:
@@ -39,7 +39,8 @@ private:
     struct State;
     struct Pending
     {
-        QFuture<void> future;
+        QFuture<void> written;
+        QFuture<void> hashed;
         qint64 bytes = 0;
     };
 

@@ -20,7 +20,10 @@ HttpClient::HttpClient(QObject *parent)
 
 HttpClient::~HttpClient()
 {
-    closeForcibly();
+    // Replies go first, without abort(): deleting them emits nothing a waiting task would resume
+    // on, so nothing runs against an owner that is being destroyed.
+    qDeleteAll(findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly));
+    delete m_manager;
 }
 
 QNetworkReply *HttpClient::get(const QUrl &url, const Headers &headers, int maxRedirects)
@@ -28,7 +31,6 @@ QNetworkReply *HttpClient::get(const QUrl &url, const Headers &headers, int maxR
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
-    request.setTransferTimeout(int(m_connectionTimeout.count()));
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     QNetworkReply *reply = m_manager->get(request);
@@ -60,9 +62,11 @@ bool hasResponseHead(const QNetworkReply *reply)
 
 namespace {
 
-// Resumes the awaiting coroutine on the first of: the wanted signal, finished, the reply's
-// destruction, the time limit. The flags are shared with the connections, which may fire
-// after the coroutine has moved on; the context object that owns them goes right after.
+// Resumes the awaiting coroutine on the first of: the wanted signal, finished, the time limit.
+// The flags are shared with the connections, which may fire after the coroutine has moved on;
+// the context object that owns them goes right after. The context is the reply's child: a reply
+// deleted while a task waits on it (its owner is being destroyed) takes the connections and the
+// timer with it, and the task is never resumed.
 class ReplyEventAwaiter
 {
 public:
@@ -88,7 +92,7 @@ public:
 
     void await_suspend(std::coroutine_handle<> awaiting)
     {
-        auto *context = new QObject;
+        auto *context = new QObject(m_reply.data());
         m_shared->awaiting = awaiting;
         auto resume = [shared = m_shared, context](ReplyEvent event) {
             if (shared->done)
@@ -101,7 +105,6 @@ public:
         QNetworkReply *reply = m_reply.data();
         QObject::connect(reply, &QNetworkReply::finished, context,
                          [resume] { resume(ReplyEvent::finished); });
-        QObject::connect(reply, &QObject::destroyed, context, [resume] { resume(ReplyEvent::finished); });
         if (m_forHead)
             QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [resume, reply] {
                 if (hasResponseHead(reply))

@@ -17,7 +17,9 @@ class QNetworkReply;
 namespace quillmere {
 
 // An HTTP client over one QNetworkAccessManager. GET requests follow at most a given number
-// of redirects and never from https to http. Closing it forcibly aborts every request and
+// of redirects and never from https to http. It sets no time limits of its own: the caller
+// waits for each step with nextReplyEvent (the network layer has no limit for connecting
+// alone, and a second timer of its own would race the caller's). Closing it forcibly aborts every request and
 // drops its kept-alive connections, so that a stalled server is not left holding a socket.
 class HttpClient : public QObject
 {
@@ -29,9 +31,6 @@ public:
     explicit HttpClient(QObject *parent = nullptr);
     ~HttpClient() override;
 
-    // The longest the connection may make no progress at all (connecting included).
-    void setConnectionTimeout(std::chrono::milliseconds timeout) { m_connectionTimeout = timeout; }
-
     // Starts a GET. The reply is owned by the client; read it, then deleteLater() it.
     QNetworkReply *get(const QUrl &url, const Headers &headers, int maxRedirects);
 
@@ -42,7 +41,6 @@ public:
 
 private:
     QNetworkAccessManager *m_manager;
-    std::chrono::milliseconds m_connectionTimeout{15000};
 };
 
 // What a wait on a reply ended with.
@@ -54,7 +52,8 @@ enum class ReplyEvent {
 };
 
 // Waits for the next event of `reply`: the head (when `forHead`), readable data (otherwise),
-// the end, or the time limit. Resumes at once when the event has already happened.
+// the end, or the time limit. Resumes at once when the event has already happened; never when
+// the reply is deleted meanwhile.
 QCoro::Task<ReplyEvent> nextReplyEvent(QPointer<QNetworkReply> reply, std::chrono::milliseconds timeout,
                                        bool forHead);
 

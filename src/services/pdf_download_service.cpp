@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 const QString kLogPrefix = QStringLiteral("[PdfDownload]");
-constexpr qint64 kReadChunkBytes = 256 * 1024;
+constexpr qint64 kReadChunkBytes = 1024 * 1024;
 // What the network layer may buffer ahead of the reader: together with the sink's queue this
 // bounds the memory a download takes, whatever the file's size.
 constexpr qint64 kReplyBufferBytes = 2 * 1024 * 1024;

@@ -61,6 +61,8 @@ public:
     explicit PdfDownloadService(PreferenceStore &preferences,
                                 const PdfDocumentConfig &documentConfig = PdfDocumentConfig::handbook(),
                                 PdfDownloadServiceOptions options = {}, QObject *parent = nullptr);
+    // A refresh still running is abandoned where it waits: it never resumes. Services live as
+    // long as the process; only tests and tools destroy them, after their refreshes.
     ~PdfDownloadService() override;
 
     const PdfDownloadSnapshot &snapshot() const { return m_snapshot; }

@@ -9,6 +9,8 @@
 #include <QSslSocket>
 #include <QTcpServer>
 
+#include <cstdio>
+
 namespace quillmere::devserver {
 
 namespace {
@@ -141,6 +143,10 @@ QString DocumentServer::fileFor(const QString &path) const
 void DocumentServer::respond(ServerConnection *connection, const QString &target)
 {
     m_requests.append(target);
+    if (m_options.logRequests) {
+        std::printf("GET %s\n", qPrintable(target));
+        std::fflush(stdout);
+    }
     QString path = target.section(QLatin1Char('?'), 0, 0);
 
     // A hop of a redirect chain: "/_redirect/<hops left>/<original target>".

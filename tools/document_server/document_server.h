@@ -32,7 +32,8 @@ public:
     {
         QString root;
         bool https = false;
-        quint16 port = 0; // 0: any free port
+        quint16 port = 0;         // 0: any free port
+        bool logRequests = false; // prints "GET <target>" for each request
     };
 
     explicit DocumentServer(Options options, QObject *parent = nullptr);

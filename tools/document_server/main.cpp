@@ -1,5 +1,5 @@
 // Serves the sample documents on 127.0.0.1 for development runs and benchmarks:
-//   document_server --root DIR [--port N] [--https] [--fault PATH=SPEC]...
+//   document_server --root DIR [--port N] [--https] [--log-requests] [--fault PATH=SPEC]...
 // Prints the base address on its first line of output, then serves until terminated.
 #include "document_server.h"
 
@@ -31,7 +31,9 @@ int main(int argc, char *argv[])
         QStringLiteral("A fault for one path: PATH=status:N, body:TEXT, stall:BYTES, "
                        "drop:BYTES, trickle:BYTES/MS, redirect:N, redirect-to:URL."),
         QStringLiteral("rule"));
-    parser.addOptions({root, port, https, fault});
+    const QCommandLineOption logRequests(QStringLiteral("log-requests"),
+                                         QStringLiteral("Print \"GET <target>\" for every request."));
+    parser.addOptions({root, port, https, fault, logRequests});
     parser.process(app);
     if (!parser.isSet(root)) {
         std::fprintf(stderr, "document_server: --root is required\n");
@@ -39,8 +41,8 @@ int main(int argc, char *argv[])
     }
 
     try {
-        DocumentServer server(
-            {parser.value(root), parser.isSet(https), quint16(parser.value(port).toUInt())});
+        DocumentServer server({parser.value(root), parser.isSet(https), quint16(parser.value(port).toUInt()),
+                               parser.isSet(logRequests)});
         for (const QString &text : parser.values(fault)) {
             const auto rule = FaultRule::parse(text);
             if (!rule) {
