@@ -218,7 +218,8 @@ void body(Typesetter &t, DocumentModel &model)
           "table without changing the zoom of the whole page."},
          {{"Using the Glass",
            {"Switch it on with its shortcut and move the pointer over the page; switch it off the same "
-            "way."}}}},
+            "way."}}},
+         "Figure 6.1: a staff with small note heads, the kind of detail the glass is for."},
         {"Settings",
          "settings",
          {"The Settings page collects the few preferences of the application: dark mode, the defaults of the "
