@@ -17,7 +17,7 @@ namespace quillmere {
 class DownloadFileSink
 {
 public:
-    static constexpr qint64 kMaxQueuedBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kMaxQueuedBytes = 4 * 1024 * 1024;
 
     // Opens `path` for writing, truncating it. Throws TransferError (fileSystem).
     explicit DownloadFileSink(const QString &path);

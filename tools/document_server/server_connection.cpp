@@ -1,6 +1,11 @@
 #include "server_connection.h"
 
+#include <QSslSocket>
 #include <QTcpSocket>
+
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include <algorithm>
 
@@ -13,6 +18,7 @@ namespace {
 constexpr qint64 kQueuedBytes = 1024 * 1024;
 constexpr qint64 kReadChunk = 256 * 1024;
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+constexpr qint64 kDirectChunk = 4 * 1024 * 1024;
 
 QByteArray reasonFor(int status)
 {
@@ -111,6 +117,7 @@ void ServerConnection::sendFile(const QString &path, const QByteArray &contentTy
     }
     writeHead(200, contentType, m_file->size());
     m_remaining = limit < 0 ? m_file->size() : std::min(limit, m_file->size());
+    m_remainingInFile = m_file->size();
     m_ending = limit < 0 ? Ending::close : ending;
     m_trickleBytes = trickleBytes;
     if (trickleBytes > 0) {
@@ -120,9 +127,48 @@ void ServerConnection::sendFile(const QString &path, const QByteArray &contentTy
     pump();
 }
 
+bool ServerConnection::pumpDirectly()
+{
+    // Plain TCP only: an encrypted socket must see every byte.
+    if (qobject_cast<QSslSocket *>(m_socket) || m_trickleBytes > 0)
+        return false;
+    if (!m_mapped) {
+        m_mapped = m_file->map(0, m_file->size());
+        if (!m_mapped)
+            return false;
+    }
+    // Straight from the mapped file into the kernel: no read copy, no socket buffer copy, so
+    // the server costs little next to the client being measured.
+    while (m_remaining > 0 && m_socket->bytesToWrite() == 0) {
+        const qint64 offset = m_file->size() - m_remainingInFile;
+        const qint64 want = std::min(m_remaining, kDirectChunk);
+        const ssize_t sent =
+            ::send(int(m_socket->socketDescriptor()), m_mapped + offset, size_t(want), MSG_NOSIGNAL);
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The kernel is full: a small piece through the socket makes it tell us when it drains.
+            const qint64 piece = std::min(want, qint64(64 * 1024));
+            m_socket->write(reinterpret_cast<const char *>(m_mapped + offset), piece);
+            m_remaining -= piece;
+            m_remainingInFile -= piece;
+            break;
+        }
+        if (sent <= 0) {
+            m_socket->abort();
+            return true;
+        }
+        m_remaining -= sent;
+        m_remainingInFile -= sent;
+    }
+    if (m_remaining <= 0)
+        finish();
+    return true;
+}
+
 void ServerConnection::pump()
 {
     if (!m_file || m_finished)
+        return;
+    if (pumpDirectly())
         return;
     const bool trickling = m_trickleBytes > 0;
     // Timer ticks send a trickle chunk; written-bytes signals must not speed it up.

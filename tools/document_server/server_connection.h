@@ -44,6 +44,8 @@ private:
     void writeHead(int status, const QByteArray &contentType, qint64 length,
                    const QList<std::pair<QByteArray, QByteArray>> &extraHeaders = {});
     void pump();
+    // Sends a plain-TCP body without copying it through user space; false when it cannot.
+    bool pumpDirectly();
     void finish();
 
     QTcpSocket *m_socket;
@@ -53,6 +55,8 @@ private:
 
     std::unique_ptr<QFile> m_file;
     qint64 m_remaining = -1; // body bytes still to send before the ending
+    qint64 m_remainingInFile = 0;
+    uchar *m_mapped = nullptr;
     Ending m_ending = Ending::close;
     qint64 m_trickleBytes = 0;
     QTimer m_trickle;
