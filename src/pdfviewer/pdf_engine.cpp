@@ -21,16 +21,19 @@ QMutex &threadsMutex()
     return mutex;
 }
 
-QList<QThread *> &liveThreads()
-{
-    static QList<QThread *> threads;
-    return threads;
-}
-
 } // namespace
 
 struct PdfEngine::Queue
 {
+    void stop()
+    {
+        QMutexLocker lock(&mutex);
+        stopping = true;
+        for (auto &pending : jobs)
+            pending.clear();
+        wake.wakeAll();
+    }
+
     mutable QMutex mutex;
     QWaitCondition wake;
     std::array<std::deque<Job>, kPriorities> jobs;
@@ -60,6 +63,18 @@ struct PdfEngine::Queue
     }
 };
 
+namespace {
+
+// Engine threads still running, with their queues, so that the process can stop them all at
+// exit: documents held for the whole run (by shared holders) never destroy their engines.
+QList<std::pair<QThread *, std::shared_ptr<PdfEngine::Queue>>> &liveThreads()
+{
+    static QList<std::pair<QThread *, std::shared_ptr<PdfEngine::Queue>>> threads;
+    return threads;
+}
+
+} // namespace
+
 PdfEngine::PdfEngine()
     : m_queue(std::make_shared<Queue>())
 {
@@ -68,12 +83,12 @@ PdfEngine::PdfEngine()
     thread->setObjectName(QStringLiteral("PdfEngine"));
     {
         QMutexLocker lock(&threadsMutex());
-        liveThreads().append(thread);
+        liveThreads().append({thread, queue});
     }
     QObject::connect(thread, &QThread::finished, thread, [thread] {
         {
             QMutexLocker lock(&threadsMutex());
-            liveThreads().removeAll(thread);
+            liveThreads().removeIf([thread](const auto &entry) { return entry.first == thread; });
         }
         thread->deleteLater();
     });
@@ -89,11 +104,7 @@ PdfEngine::~PdfEngine()
 {
     // The thread finishes its current job and leaves; queued promises are abandoned, which
     // cancels their futures. Nothing here waits for it.
-    QMutexLocker lock(&m_queue->mutex);
-    m_queue->stopping = true;
-    for (auto &jobs : m_queue->jobs)
-        jobs.clear();
-    m_queue->wake.wakeAll();
+    m_queue->stop();
 }
 
 int PdfEngine::queuedJobs() const
@@ -107,12 +118,15 @@ int PdfEngine::queuedJobs() const
 
 void PdfEngine::waitForAll()
 {
-    QList<QThread *> threads;
+    QList<std::pair<QThread *, std::shared_ptr<Queue>>> threads;
     {
         QMutexLocker lock(&threadsMutex());
         threads = liveThreads();
     }
-    for (QThread *thread : threads)
+    // Each finishes the job it is running (one page at most) and leaves.
+    for (const auto &[thread, queue] : threads)
+        queue->stop();
+    for (const auto &[thread, queue] : threads)
         thread->wait();
 }
 

@@ -44,13 +44,15 @@ public:
     // Jobs waiting in the queue (cancelled ones included until the thread reaches them).
     int queuedJobs() const;
 
-    // Joins every engine thread that is still winding down; called once before the process exits.
+    // Stops every engine thread, abandoning queued work, and joins them; runs once as the
+    // application object goes away.
     static void waitForAll();
+
+    struct Queue;
 
 private:
     void enqueue(PdfJobPriority priority, Job job);
 
-    struct Queue;
     std::shared_ptr<Queue> m_queue;
 };
 

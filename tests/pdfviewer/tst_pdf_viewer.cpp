@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -373,6 +374,23 @@ private Q_SLOTS:
         first.clear();
         second.clear();
         QCOMPARE(budget->usedBytes(), 0);
+    }
+
+    // Runs last: documents held for the whole run (as the application's shared holders do) must
+    // not keep the process from ending; the exit routine stops their engine threads.
+    void engineThreadsStopAtExitWithDocumentsStillOpen()
+    {
+        std::shared_ptr<PdfDocument> kept = PdfDocument::open(m_path);
+        QTRY_VERIFY(kept->isReady());
+        QElapsedTimer clock;
+        clock.start();
+        PdfEngine::waitForAll();
+        QVERIFY(clock.elapsed() < 5000);
+        // Work asked of a stopped engine is abandoned, not left waiting forever.
+        QFuture<QImage> image =
+            kept->render(PdfRenderRequest{0, QSize(10, 10), QRect(), true}, PdfJobPriority::visible);
+        QTRY_VERIFY(image.isFinished());
+        QVERIFY(image.isCanceled() || image.resultCount() == 0);
     }
 };
 
