@@ -7,8 +7,16 @@
 
 #include <cstdio>
 
+#ifdef QUILLMERE_WITH_WEBENGINE
+#include "platform/webengine/qt_web_engine_backend.h"
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef QUILLMERE_WITH_WEBENGINE
+    // Before the application object: the engine's OpenGL sharing and sandbox settings.
+    quillmere::prepareQtWebEngine();
+#endif
     quillmere::QuillmereApplication app(argc, argv);
     quillmere::AppRuntime runtime;
 

@@ -23,6 +23,8 @@ QByteArray contentTypeFor(const QString &path)
         return "application/pdf";
     if (path.endsWith(QLatin1String(".json")))
         return "application/json";
+    if (path.startsWith(QLatin1String("/web/")))
+        return "text/html; charset=utf-8";
     return "application/octet-stream";
 }
 
@@ -129,6 +131,20 @@ QString DocumentServer::fileFor(const QString &path) const
     const QDir root(m_options.root);
     if (path == QLatin1String("/latest.json"))
         return root.filePath(QStringLiteral("latest.json"));
+    const QString webPrefix = QStringLiteral("/web/");
+    if (path.startsWith(webPrefix)) {
+        QString page = path.mid(webPrefix.size());
+        if (page.isEmpty() || page.endsWith(QLatin1Char('/')))
+            page += QStringLiteral("index.html");
+        // Plain names only: no way out of the folder.
+        for (const QString &segment : page.split(QLatin1Char('/'))) {
+            if (segment.isEmpty() || segment.startsWith(QLatin1Char('.')) ||
+                segment.contains(QLatin1Char('\\')))
+                return {};
+        }
+        return QDir(m_webRoot.isEmpty() ? QStringLiteral(QUILLMERE_SAMPLE_WEB_DIR) : m_webRoot)
+            .filePath(page);
+    }
     const QString prefix = QStringLiteral("/documents/");
     if (!path.startsWith(prefix))
         return {};

@@ -19,7 +19,8 @@ namespace quillmere::devserver {
 class ServerConnection;
 
 // Serves a folder on 127.0.0.1 the way the download server does: "/documents/<file>" from
-// <root>/documents and "/latest.json" from <root>. Over https it uses a self-signed
+// <root>/documents and "/latest.json" from <root>; also the sample web resource pages under
+// "/web/" (tools/sample_web, or another folder). Over https it uses a self-signed
 // certificate made at start. Faults added for a path replace the normal answer, so that
 // tests can watch clients cope with bad statuses, bad bodies, stalls, drops, slow links and
 // redirects. Every answer closes its connection.
@@ -46,6 +47,9 @@ public:
     QUrl baseUrl() const;
     QSslCertificate certificate() const { return m_certificate; }
 
+    // Serves the pages under "/web/" from `folder` instead of tools/sample_web.
+    void setWebRoot(const QString &folder) { m_webRoot = folder; }
+
     void addFault(FaultRule rule);
     void clearFaults();
 
@@ -68,6 +72,7 @@ private:
     void forget(ServerConnection *connection);
 
     Options m_options;
+    QString m_webRoot; // empty: tools/sample_web
     QTcpServer *m_server = nullptr;
     QSslCertificate m_certificate;
     QString m_error;

@@ -4,6 +4,7 @@
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
 #include "pages/destination_pages.h"
+#include "pages/embedded_web_view_page.h"
 #include "shell/my_app.h"
 #include "theme/theme_notifier.h"
 #include "views/material/navigation_drawer_row.h"
@@ -11,7 +12,9 @@
 #include "views/overflow_navigation_rail.h"
 #include "views/todo_navigation_drawer_destination.h"
 
+#include "constants/app_config.h"
 #include "platform/core/preference_store.h"
+#include "platform/core/web_view_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -167,6 +170,61 @@ void saveRails(ThemeMode mode, const QDir &dir, const QString &suffix)
     }
 }
 
+// A web view that never loads: the page's own states can be shown without an engine.
+class StillWebViewController : public WebViewController
+{
+public:
+    using WebViewController::WebViewController;
+    void loadUrl(const QUrl &) override {}
+    QUrl currentUrl() const override { return {}; }
+    bool canGoBack() const override { return false; }
+    bool canGoForward() const override { return false; }
+    void goBack() override {}
+    void goForward() override {}
+    void runJavaScript(const QString &, ScriptCallback) override {}
+};
+
+// The web view page loading (42 %), with its failure card, and where no embedded web view
+// exists.
+void saveWebViewPages(ThemeMode mode, const QDir &dir, const QString &suffix)
+{
+    for (const QString &state :
+         {QStringLiteral("loading"), QStringLiteral("failure"), QStringLiteral("unsupported")}) {
+        MyApp frame(preferences(), StartupValues{mode}, pageBuilder());
+        frame.resize(900, 600);
+        EmbeddedWebViewPage::Arguments arguments;
+        arguments.destinationIndex = 103;
+        arguments.url = QString::fromLatin1(config::kTorvaneUrl);
+        arguments.errorTitle = QStringLiteral("The Torvane is unavailable");
+        arguments.errorDescription = QStringLiteral("Quillmere couldn't load The Torvane right now.");
+        arguments.title = QStringLiteral("The Torvane");
+        arguments.availability = [state] { return state != QLatin1String("unsupported"); };
+        arguments.controllerBuilder = [](QObject *parent) { return new StillWebViewController(parent); };
+        arguments.webViewBuilder = [](WebViewController &, QWidget *parent) { return new QWidget(parent); };
+        // In place of the hub's content area: the page over the window's surface.
+        QWidget host(&frame);
+        host.setAutoFillBackground(true);
+        host.setGeometry(frame.rect());
+        auto *page = new EmbeddedWebViewPage(std::move(arguments), &host);
+        auto *fill = new QVBoxLayout(&host);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(page);
+        frame.show();
+        if (WebViewController *controller = page->controller()) {
+            if (state == QLatin1String("loading")) {
+                Q_EMIT controller->loadStarted();
+                Q_EMIT controller->loadProgress(42);
+            } else {
+                Q_EMIT controller->loadFailed(WebViewLoadFailure{
+                    QStringLiteral(
+                        "The address of the server could not be found. (net::ERR_NAME_NOT_RESOLVED)"),
+                    WebViewErrorType::hostLookup, page->url()});
+            }
+        }
+        save(frame, dir, QStringLiteral("web-view-%1-%2").arg(state, suffix));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -194,6 +252,7 @@ int main(int argc, char *argv[])
             }
         }
         saveDrawerRows(mode, dir, theme);
+        saveWebViewPages(mode, dir, theme);
         saveRails(mode, dir, theme);
         {
             MyApp root(preferences(), StartupValues{mode}, pageBuilder());

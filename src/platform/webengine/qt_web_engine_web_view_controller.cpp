@@ -1,0 +1,149 @@
+#include "platform/webengine/qt_web_engine_web_view_controller.h"
+
+#include <QAction>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+namespace quillmere {
+
+namespace {
+
+WebViewErrorType errorTypeFor(QWebEngineLoadingInfo::ErrorDomain domain)
+{
+    switch (domain) {
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return WebViewErrorType::failedSslHandshake;
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return WebViewErrorType::hostLookup;
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        return WebViewErrorType::connection;
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return WebViewErrorType::http;
+    default:
+        return WebViewErrorType::other;
+    }
+}
+
+} // namespace
+
+QtWebEngineWebViewController::QtWebEngineWebViewController(QWebEngineProfile *profile, QObject *parent)
+    : WebViewController(parent)
+    , m_page(new QWebEnginePage(profile, this))
+{
+    // The page shows its own failure card; Chromium's error page would only sit behind it.
+    m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            Q_EMIT loadStarted();
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            Q_EMIT loadFinished();
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            Q_EMIT loadFailed(WebViewLoadFailure{describeError(info.errorString()),
+                                                 errorTypeFor(info.errorDomain()), info.url().toString()});
+            break;
+        }
+    });
+    connect(m_page, &QWebEnginePage::loadProgress, this, &WebViewController::loadProgress);
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        Q_EMIT urlChanged(url);
+        Q_EMIT historyChanged();
+    });
+    for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
+        connect(m_page->action(action), &QAction::enabledChanged, this, &WebViewController::historyChanged);
+    // Links that ask for a new window open in this one: the application has no other.
+    connect(m_page, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest &request) { m_page->load(request.requestedUrl()); });
+}
+
+QtWebEngineWebViewController::~QtWebEngineWebViewController() = default;
+
+QString QtWebEngineWebViewController::describeError(const QString &errorString)
+{
+    struct Known
+    {
+        const char *code;
+        const char *text;
+    };
+    static const Known known[] = {
+        {"ERR_INTERNET_DISCONNECTED", "This device is not connected to the internet."},
+        {"ERR_NAME_NOT_RESOLVED", "The address of the server could not be found."},
+        {"ERR_CONNECTION_REFUSED", "The server refused the connection."},
+        {"ERR_CONNECTION_TIMED_OUT", "The server took too long to respond."},
+        {"ERR_TIMED_OUT", "The server took too long to respond."},
+        {"ERR_CONNECTION_RESET", "The connection was reset."},
+        {"ERR_CONNECTION_CLOSED", "The server closed the connection."},
+        {"ERR_ADDRESS_UNREACHABLE", "The server cannot be reached."},
+        {"ERR_NETWORK_CHANGED", "The network connection changed."},
+    };
+    for (const Known &entry : known) {
+        if (errorString.endsWith(QLatin1String(entry.code)))
+            return QStringLiteral("%1 (%2)").arg(QLatin1String(entry.text), errorString);
+    }
+    if (errorString.contains(QLatin1String("ERR_CERT_")) || errorString.contains(QLatin1String("ERR_SSL_")))
+        return QStringLiteral("The secure connection to the server could not be established (%1).")
+            .arg(errorString);
+    return errorString.isEmpty() ? QString()
+                                 : QStringLiteral("The page could not be loaded (%1).").arg(errorString);
+}
+
+void QtWebEngineWebViewController::loadUrl(const QUrl &url)
+{
+    m_page->load(url);
+}
+
+QUrl QtWebEngineWebViewController::currentUrl() const
+{
+    return m_page->url();
+}
+
+bool QtWebEngineWebViewController::canGoBack() const
+{
+    return m_page->history()->canGoBack();
+}
+
+bool QtWebEngineWebViewController::canGoForward() const
+{
+    return m_page->history()->canGoForward();
+}
+
+void QtWebEngineWebViewController::goBack()
+{
+    m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void QtWebEngineWebViewController::goForward()
+{
+    m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+void QtWebEngineWebViewController::runJavaScript(const QString &statement, ScriptCallback callback)
+{
+    m_page->runJavaScript(statement, [callback = std::move(callback)](const QVariant &value) {
+        if (callback)
+            callback(value);
+    });
+}
+
+QCoro::Task<std::optional<NativeMediaState>> QtWebEngineWebViewController::pauseMediaNatively()
+{
+    // The engine cannot pause what plays in frames of other sites, but it can silence it; it
+    // cannot tell whether anything still plays, so the answer stays open.
+    m_page->setAudioMuted(true);
+    co_return std::nullopt;
+}
+
+void QtWebEngineWebViewController::resumeMediaNatively()
+{
+    m_page->setAudioMuted(false);
+}
+
+} // namespace quillmere

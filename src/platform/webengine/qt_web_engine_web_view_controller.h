@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/core/web_view_controller.h"
+
+class QWebEnginePage;
+class QWebEngineProfile;
+
+namespace quillmere {
+
+// The controller of one embedded web view over a QWebEnginePage.
+class QtWebEngineWebViewController : public WebViewController
+{
+    Q_OBJECT
+
+public:
+    QtWebEngineWebViewController(QWebEngineProfile *profile, QObject *parent = nullptr);
+    ~QtWebEngineWebViewController() override;
+
+    QWebEnginePage *page() const { return m_page; }
+
+    void loadUrl(const QUrl &url) override;
+    QUrl currentUrl() const override;
+    bool canGoBack() const override;
+    bool canGoForward() const override;
+    void goBack() override;
+    void goForward() override;
+    void runJavaScript(const QString &statement, ScriptCallback callback) override;
+    QCoro::Task<std::optional<NativeMediaState>> pauseMediaNatively() override;
+    void resumeMediaNatively() override;
+
+    // A readable description of a Chromium network error ("net::ERR_NAME_NOT_RESOLVED").
+    static QString describeError(const QString &errorString);
+
+private:
+    QWebEnginePage *m_page;
+};
+
+} // namespace quillmere

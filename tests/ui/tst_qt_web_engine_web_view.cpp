@@ -1,0 +1,289 @@
+// The web view page over a real Qt WebEngine on the offscreen platform, loading pages from the
+// document server on 127.0.0.1.
+#include "pages/embedded_web_view_page.h"
+#include "platform/ui/embedded_web_view_backend.h"
+#include "platform/webengine/qt_web_engine_backend.h"
+#include "platform/webengine/qt_web_engine_web_view_controller.h"
+#include "services/platform_web_view_media_controller.h"
+#include "services/web_view_click_barrier.h"
+#include "views/material/material_button.h"
+#include "views/material/snackbar.h"
+#include "views/web_view_failure_card.h"
+
+#include "document_server.h"
+#include "widget_test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+
+using namespace quillmere;
+using devserver::DocumentServer;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 60000;
+
+const QByteArray kFirstPage = R"(<!doctype html><html><head><title>Sample community</title></head>
+<body><h1>Community</h1><p>Welcome.</p><a id="next" href="events/">Events</a>
+<video id="clip"></video></body></html>)";
+const QByteArray kEventsPage = R"(<!doctype html><html><head><title>Events</title></head>
+<body><h1>Events</h1></body></html>)";
+// A media element that keeps playing whatever the pause script does.
+const QByteArray kStubbornMediaPage = R"(<!doctype html><html><head><title>Stubborn</title></head><body>
+<video id="clip"></video><script>
+var clip = document.getElementById('clip');
+Object.defineProperty(clip, 'paused', { get: function () { return false; } });
+clip.pause = function () {};
+</script></body></html>)";
+// A media element that plays until paused and counts the calls of both scripts.
+const QByteArray kPlayingMediaPage = R"(<!doctype html><html><head><title>Playing</title></head><body>
+<audio id="tune"></audio><script>
+var tune = document.getElementById('tune');
+var playing = true;
+window.pauseCalls = 0; window.playCalls = 0;
+Object.defineProperty(tune, 'paused', { get: function () { return !playing; } });
+tune.pause = function () { playing = false; window.pauseCalls++; };
+tune.play = function () { playing = true; window.playCalls++; return Promise.resolve(); };
+</script></body></html>)";
+
+struct PageUnderTest
+{
+    QWidget window;
+    EmbeddedWebViewPage *page = nullptr;
+    QList<WebViewDestinationNavigationState> reports;
+
+    explicit PageUnderTest(const QString &url, const QString &title = QStringLiteral("Sample"))
+    {
+        EmbeddedWebViewPage::Arguments arguments;
+        arguments.destinationIndex = 103;
+        arguments.url = url;
+        arguments.errorTitle = QStringLiteral("The Torvane is unavailable");
+        arguments.errorDescription = QStringLiteral("Quillmere couldn't load The Torvane right now.");
+        arguments.isActive = true;
+        arguments.title = title;
+        arguments.onNavigationStateChanged = [this](const WebViewDestinationNavigationState &state) {
+            reports.append(state);
+        };
+        arguments.onReturnToDestination = [] {};
+        arguments.externalUrlLauncher = [](QUrl) -> QCoro::Task<bool> { co_return true; };
+        page = new EmbeddedWebViewPage(std::move(arguments), &window);
+        window.resize(800, 600);
+        page->resize(800, 600);
+        window.show();
+    }
+
+    QVariant evaluate(const QString &statement)
+    {
+        std::optional<QVariant> result;
+        bool done = false;
+        [](QPointer<WebViewController> c, QString s, std::optional<QVariant> &into,
+           bool &finished) -> QCoro::Task<> {
+            into = co_await evaluateJavaScript(c, s, 10s);
+            finished = true;
+        }(page->controller(), statement, result, done);
+        (void)QTest::qWaitFor([&done] { return done; }, 15000);
+        return result.value_or(QVariant());
+    }
+
+    // A pause of its own, queued after any the page started.
+    WebViewMediaPauseOutcome pauseOutcome()
+    {
+        std::optional<WebViewMediaPauseOutcome> outcome;
+        [](QPointer<WebViewController> c, std::optional<WebViewMediaPauseOutcome> &into) -> QCoro::Task<> {
+            into = co_await PlatformWebViewMediaController::instance().pauseAllMedia(c);
+        }(page->controller(), outcome);
+        (void)QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 15000);
+        return outcome.value_or(WebViewMediaPauseOutcome::failed);
+    }
+
+    bool waitForLoad()
+    {
+        return QTest::qWaitFor([this] { return page->controller() && !page->isLoading(); }, kLoadTimeoutMs);
+    }
+};
+
+} // namespace
+
+class TestQtWebEngineWebView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        test::prepareUi();
+        QVERIFY(canBuildEmbeddedWebViewController());
+        const std::pair<const char *, QByteArray> pages[] = {
+            {"community", kFirstPage},
+            {"community/events", kEventsPage},
+            {"stubborn", kStubbornMediaPage},
+            {"playing", kPlayingMediaPage},
+        };
+        for (const auto &[folder, html] : pages) {
+            const QString dir = m_pages.filePath(QString::fromLatin1(folder));
+            QVERIFY(QDir().mkpath(dir));
+            QFile file(dir + QStringLiteral("/index.html"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(html);
+        }
+        m_server = startServer(false);
+        QVERIFY(m_server);
+    }
+
+    void loadsALocalPageAndFollowsItsHistory()
+    {
+        PageUnderTest t(url(*m_server, QStringLiteral("community/")));
+        QVERIFY(t.waitForLoad());
+        QVERIFY(!t.page->failure());
+        QCOMPARE(t.page->progress(), 100);
+        QVERIFY(t.page->webView() && t.page->webView()->isVisible());
+        QCOMPARE(t.evaluate(QStringLiteral("document.querySelector('h1').textContent")).toString(),
+                 QStringLiteral("Community"));
+        QTRY_VERIFY(!t.reports.isEmpty());
+        QCOMPARE(t.reports.last().controller.data(), t.page->controller());
+        QVERIFY(!t.reports.last().canGoBack);
+
+        // A real click (a user's navigation, which Back may return to).
+        const QVariantMap link =
+            t
+                .evaluate(QStringLiteral(
+                    "(function () { var r = document.getElementById('next')"
+                    ".getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()"))
+                .toMap();
+        QVERIFY(link.contains(QStringLiteral("x")));
+        QTest::mouseClick(
+            t.page->webView()->focusProxy(), Qt::LeftButton, {},
+            QPoint(link.value(QStringLiteral("x")).toInt(), link.value(QStringLiteral("y")).toInt()));
+        QTRY_VERIFY_WITH_TIMEOUT(!t.reports.isEmpty() && t.reports.last().canGoBack, kLoadTimeoutMs);
+        QVERIFY(t.waitForLoad());
+        QCOMPARE(t.page->controller()->currentUrl(),
+                 QUrl(url(*m_server, QStringLiteral("community/events/"))));
+
+        (void)t.reports.last().goBack();
+        QTRY_COMPARE_WITH_TIMEOUT(t.page->controller()->currentUrl(),
+                                  QUrl(url(*m_server, QStringLiteral("community/"))), kLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(t.reports.last().canGoForward && !t.reports.last().canGoBack,
+                                 kLoadTimeoutMs);
+    }
+
+    void aRefusedConnectionShowsTheCardAndRetryRecovers()
+    {
+        auto probe = startServer(false);
+        QVERIFY(probe);
+        const quint16 port = probe->baseUrl().port();
+        probe.reset(); // nothing listens there now
+
+        PageUnderTest t(QStringLiteral("http://127.0.0.1:%1/web/community/").arg(port));
+        QTRY_VERIFY_WITH_TIMEOUT(t.page->failure().has_value(), kLoadTimeoutMs);
+        QCOMPARE(t.page->failure()->errorType, WebViewErrorType::connection);
+        QVERIFY(t.page->failureCard()->isVisible());
+        QCOMPARE(t.page->failureCard()->title(), QStringLiteral("The Torvane is unavailable"));
+        QVERIFY(t.page->failureCard()->description().contains(QStringLiteral("refused")));
+        QVERIFY(!t.page->isLoading());
+
+        const auto later = startServer(false, port);
+        QVERIFY(later);
+        QTest::mouseClick(t.page->failureCard()->retryButton(), Qt::LeftButton);
+        QVERIFY(t.page->isLoading());
+        QVERIFY(t.waitForLoad());
+        QVERIFY(!t.page->failure());
+        QVERIFY(!t.page->failureCard()->isVisible());
+        QCOMPARE(t.evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("Sample community"));
+    }
+
+    void anUntrustedCertificateGetsItsAdvice()
+    {
+        const auto secure = startServer(true);
+        QVERIFY(secure);
+        PageUnderTest t(url(*secure, QStringLiteral("community/")));
+        QTRY_VERIFY_WITH_TIMEOUT(t.page->failure().has_value(), kLoadTimeoutMs);
+        QCOMPARE(t.page->failure()->errorType, WebViewErrorType::failedSslHandshake);
+        QVERIFY(t.page->failureCard()->isVisible());
+        QVERIFY(t.page->failureCard()->description().endsWith(QStringLiteral(
+            " Check that the date and time of this device are correct. On a public Wi-Fi network, "
+            "you may need to sign in to the network first.")));
+        QCOMPARE(t.page->failedPageUri(), QUrl(url(*secure, QStringLiteral("community/"))));
+    }
+
+    void leavingPausesMediaAndReturningResumesIt()
+    {
+        PageUnderTest t(url(*m_server, QStringLiteral("playing/")));
+        QVERIFY(t.waitForLoad());
+        auto *engine = qobject_cast<QtWebEngineWebViewController *>(t.page->controller());
+        QVERIFY(engine);
+
+        t.page->setActive(false);
+        // Everything is paused now; the engine cannot tell more, and there is nothing to say.
+        QCOMPARE(t.pauseOutcome(), WebViewMediaPauseOutcome::unverified);
+        QCOMPARE(t.evaluate(QStringLiteral("window.pauseCalls")).toInt(), 1);
+        QVERIFY(engine->page()->isAudioMuted());
+        QCOMPARE(Snackbar::current(&t.window), nullptr);
+
+        t.page->setActive(true);
+        QTRY_COMPARE_WITH_TIMEOUT(t.evaluate(QStringLiteral("window.playCalls")).toInt(), 1, 15000);
+        QVERIFY(!engine->page()->isAudioMuted());
+    }
+
+    void mediaThatKeepsPlayingIsReported()
+    {
+        PageUnderTest t(url(*m_server, QStringLiteral("stubborn/")), QStringLiteral("The Torvane"));
+        QVERIFY(t.waitForLoad());
+        QCOMPARE(t.pauseOutcome(), WebViewMediaPauseOutcome::stillPlaying);
+        t.page->setActive(false);
+        QTRY_VERIFY_WITH_TIMEOUT(Snackbar::current(&t.window), 15000);
+        QCOMPARE(Snackbar::current(&t.window)->message(),
+                 QStringLiteral("Audio or video in The Torvane may still be playing."));
+        QCOMPARE(Snackbar::current(&t.window)->actionLabel(),
+                 std::optional<QString>(QStringLiteral("Go Back")));
+    }
+
+    void aClickIntoThePageReachesTheClickBarrier()
+    {
+        PageUnderTest t(url(*m_server, QStringLiteral("community/")));
+        QVERIFY(t.waitForLoad());
+        QWidget *surface = t.page->webView()->focusProxy();
+        QVERIFY(surface);
+        int clicks = 0;
+        const auto lower = WebViewClickBarrier::instance().raise([&clicks] { ++clicks; });
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 300));
+        QCOMPARE(clicks, 1);
+        lower();
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 300));
+        QCOMPARE(clicks, 1);
+    }
+
+private:
+    // The pages under "/web/" come from m_pages.
+    std::unique_ptr<DocumentServer> startServer(bool https, quint16 port = 0)
+    {
+        auto server = std::make_unique<DocumentServer>(DocumentServer::Options{m_pages.path(), https, port});
+        server->setWebRoot(m_pages.path());
+        if (!server->listen())
+            return nullptr;
+        return server;
+    }
+    static QString url(const DocumentServer &server, const QString &page)
+    {
+        return server.baseUrl().toString() + QStringLiteral("/web/") + page;
+    }
+
+    QTemporaryDir m_pages;
+    std::unique_ptr<DocumentServer> m_server;
+};
+
+int main(int argc, char *argv[])
+{
+    // As the application does, before the application object.
+    quillmere::prepareQtWebEngine({.persistentProfile = false});
+    QApplication app(argc, argv);
+    TestQtWebEngineWebView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_qt_web_engine_web_view.moc"
