@@ -134,11 +134,13 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     appLog.installGlobalHandlers();
 
     // 12. The root view.
-    auto *root = new MyApp(preferences, values,
-                           [](int index, int active, const QHash<int, int> &generations,
-                              const WebViewNavigationStateCallback &onWebViewState) {
-                               return buildPageForDestination(index, active, generations, onWebViewState);
-                           });
+    auto *root = new MyApp(
+        preferences, values,
+        [](int index, int active, const QHash<int, int> &generations,
+           const WebViewNavigationStateCallback &onWebViewState) {
+            return buildPageForDestination(index, active, generations, onWebViewState);
+        },
+        ShellServices{runtime.handbookDownloads.get(), runtime.userManualDownloads.get()});
     root->shell().setWindowStateService(runtime.windowState.get());
     runtime.root = root;
     runtime.window->setContent(root);

@@ -33,7 +33,7 @@ struct SubDestinationRow
 };
 
 // Menu order of the Resources hub, with the location of each place.
-constexpr std::array<SubDestinationRow, ResourcesSubDestination::count> kSubDestinations{{
+constexpr std::array<SubDestinationRow, ResourcesSubDestinationIndex::count> kSubDestinations{{
     {"The Torvane", NavigationLocation::torvane},
     {"Torvane's Classroom", NavigationLocation::torvaneClassroom},
     {"The Velloran", NavigationLocation::velloran},
@@ -48,7 +48,7 @@ constexpr std::array<SubDestinationRow, ResourcesSubDestination::count> kSubDest
 
 bool isSubDestination(int subDestination)
 {
-    return subDestination >= 0 && subDestination < ResourcesSubDestination::count;
+    return subDestination >= 0 && subDestination < ResourcesSubDestinationIndex::count;
 }
 
 } // namespace
@@ -95,10 +95,10 @@ int rootDestinationIndexForNavigationLocation(int location)
 bool isWebViewBackedResourcesSubDestination(int subDestination)
 {
     switch (subDestination) {
-    case ResourcesSubDestination::handbook:
-    case ResourcesSubDestination::userManual:
-    case ResourcesSubDestination::openLogsFolder:
-    case ResourcesSubDestination::support:
+    case ResourcesSubDestinationIndex::handbook:
+    case ResourcesSubDestinationIndex::userManual:
+    case ResourcesSubDestinationIndex::openLogsFolder:
+    case ResourcesSubDestinationIndex::support:
         return false;
     default:
         return true;
@@ -122,11 +122,11 @@ int webViewDestinationIndexForResourcesSubDestination(int subDestination)
 int navigationLocationForResourcesSubDestination(int subDestination)
 {
     switch (subDestination) {
-    case ResourcesSubDestination::handbook:
+    case ResourcesSubDestinationIndex::handbook:
         return NavigationLocation::handbook;
-    case ResourcesSubDestination::userManual:
+    case ResourcesSubDestinationIndex::userManual:
         return NavigationLocation::userManual;
-    case ResourcesSubDestination::support:
+    case ResourcesSubDestinationIndex::support:
         return NavigationLocation::support;
     default:
         return webViewDestinationIndexForResourcesSubDestination(subDestination);
@@ -135,7 +135,7 @@ int navigationLocationForResourcesSubDestination(int subDestination)
 
 std::optional<int> resourcesSubDestinationForNavigationLocation(int location)
 {
-    for (int sub = 0; sub < ResourcesSubDestination::count; ++sub) {
+    for (int sub = 0; sub < ResourcesSubDestinationIndex::count; ++sub) {
         if (kSubDestinations[static_cast<size_t>(sub)].location == location)
             return sub;
     }

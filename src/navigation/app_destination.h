@@ -49,7 +49,7 @@ inline constexpr int userManual = 108;
 } // namespace NavigationLocation
 
 // Resources hub menu entries (sub-destinations), in menu order.
-namespace ResourcesSubDestination {
+namespace ResourcesSubDestinationIndex {
 inline constexpr int torvane = 0;
 inline constexpr int torvaneClassroom = 1;
 inline constexpr int velloran = 2;
@@ -61,7 +61,7 @@ inline constexpr int userManual = 7;
 inline constexpr int openLogsFolder = 8; // a command, not a place: it has no location
 inline constexpr int support = 9;
 inline constexpr int count = 10;
-} // namespace ResourcesSubDestination
+} // namespace ResourcesSubDestinationIndex
 
 // The eleven rows: ten navigation rows, then the quit row.
 const std::array<AppDestination, 11> &appDestinations();

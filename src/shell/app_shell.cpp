@@ -2,6 +2,8 @@
 
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
+#include "navigation/web_view_navigation_generation_tracker.h"
+#include "pages/resources_hub_page.h"
 #include "services/app_log_service.h"
 #include "services/window_state_service.h"
 #include "shell/active_root_destination_scope.h"
@@ -28,7 +30,7 @@ constexpr SymbolCodePoint kArrowForward = 0xe5c8;
 constexpr SymbolCodePoint kMenu = 0xe5d2;
 } // namespace
 
-AppShell::AppShell(DestinationPageBuilder pageBuilder, QWidget *parent)
+AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, QWidget *parent)
     : QWidget(parent)
     , m_history(new NavigationHistoryController(this))
     , m_activeRoot(new ActiveRootDestination(RootDestination::home, this))
@@ -39,6 +41,12 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, QWidget *parent)
     , m_pages(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("AppShell"));
+    m_services = services;
+    m_activeResourcesSubDestinationIndex = ResourcesHubSessionState::lastSelectedSubDestinationIndex;
+    // Visits of web resources are numbered, so that a state reported for an earlier visit is
+    // told apart and dropped; a page that was left loses its stored state.
+    m_generationTracker = new WebViewNavigationGenerationTracker(m_history->currentLocation(), this);
+    m_generationTracker->attach(m_history, [this](int location) { m_webViewStates.remove(location); });
     m_appBar->setBackgroundRole(&color::ColorScheme::inversePrimary);
     m_appBar->setLeading(m_menu);
     m_back->setMirrorInRightToLeft(true);
@@ -53,7 +61,10 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, QWidget *parent)
     const WebViewNavigationStateCallback ignoreWebViewState = [](const WebViewDestinationNavigationState &) {
     };
     for (int index = 0; index < RootDestination::count; ++index)
-        m_pages->addWidget(pageBuilder(index, RootDestination::home, noGenerations, ignoreWebViewState));
+        m_pages->addWidget(
+            index == RootDestination::resources
+                ? buildResourcesHub()
+                : pageBuilder(index, RootDestination::home, noGenerations, ignoreWebViewState));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -122,15 +133,15 @@ AppActionHandlerMap AppShell::generalActionHandlers()
     });
     // "Open Logs Folder" belongs to the Resources hub, which handles it itself.
     const std::pair<int, AppAction> subActions[] = {
-        {ResourcesSubDestination::torvane, AppAction::torvane},
-        {ResourcesSubDestination::torvaneClassroom, AppAction::torvaneClassroom},
-        {ResourcesSubDestination::velloran, AppAction::velloran},
-        {ResourcesSubDestination::kestrithCourse, AppAction::kestrithCourse},
-        {ResourcesSubDestination::marrowbyConcepts, AppAction::marrowbyConcepts},
-        {ResourcesSubDestination::aiAssistant, AppAction::aiAssistant},
-        {ResourcesSubDestination::handbook, AppAction::handbook},
-        {ResourcesSubDestination::userManual, AppAction::userManual},
-        {ResourcesSubDestination::support, AppAction::support},
+        {ResourcesSubDestinationIndex::torvane, AppAction::torvane},
+        {ResourcesSubDestinationIndex::torvaneClassroom, AppAction::torvaneClassroom},
+        {ResourcesSubDestinationIndex::velloran, AppAction::velloran},
+        {ResourcesSubDestinationIndex::kestrithCourse, AppAction::kestrithCourse},
+        {ResourcesSubDestinationIndex::marrowbyConcepts, AppAction::marrowbyConcepts},
+        {ResourcesSubDestinationIndex::aiAssistant, AppAction::aiAssistant},
+        {ResourcesSubDestinationIndex::handbook, AppAction::handbook},
+        {ResourcesSubDestinationIndex::userManual, AppAction::userManual},
+        {ResourcesSubDestinationIndex::support, AppAction::support},
     };
     for (const auto &[sub, action] : subActions)
         handlers.insert(action, [this, sub = sub] { navigateToResourcesSubDestination(sub); });
@@ -178,16 +189,26 @@ QString AppShell::title() const
 
 bool AppShell::effectiveCanGoBack() const
 {
+    if (const WebViewDestinationNavigationState *web = activeWebViewState(); web && web->canGoBack)
+        return true;
     return m_history->canGoBack();
 }
 
 bool AppShell::effectiveCanGoForward() const
 {
+    if (const WebViewDestinationNavigationState *web = activeWebViewState(); web && web->canGoForward)
+        return true;
     return m_history->canGoForward();
 }
 
 bool AppShell::handleInAppBack()
 {
+    // The web page's own history first, then the application's.
+    if (const WebViewDestinationNavigationState *web = activeWebViewState(); web && web->canGoBack) {
+        if (web->goBack)
+            startDetached(web->goBack(), QStringLiteral("while going back in the web page"));
+        return true;
+    }
     if (!m_history->canGoBack())
         return false;
     m_history->goBack();
@@ -196,7 +217,88 @@ bool AppShell::handleInAppBack()
 
 void AppShell::handleForward()
 {
+    if (const WebViewDestinationNavigationState *web = activeWebViewState(); web && web->canGoForward) {
+        if (web->goForward)
+            startDetached(web->goForward(), QStringLiteral("while going forward in the web page"));
+        return;
+    }
     m_history->goForward();
+}
+
+const WebViewDestinationNavigationState *AppShell::activeWebViewState() const
+{
+    const std::optional<int> location = effectiveActiveWebViewDestinationIndex();
+    if (!location)
+        return nullptr;
+    const auto it = m_webViewStates.constFind(*location);
+    return it == m_webViewStates.constEnd() ? nullptr : &it.value();
+}
+
+int AppShell::effectiveActiveResourcesSubDestinationIndex() const
+{
+    return resourcesSubDestinationForNavigationLocation(m_history->currentLocation())
+        .value_or(m_activeResourcesSubDestinationIndex);
+}
+
+std::optional<int> AppShell::effectiveActiveWebViewDestinationIndex() const
+{
+    if (currentRootDestinationIndex() != RootDestination::resources)
+        return std::nullopt;
+    const int sub = effectiveActiveResourcesSubDestinationIndex();
+    if (sub < 0 || sub >= ResourcesSubDestinationIndex::count || !isWebViewBackedResourcesSubDestination(sub))
+        return std::nullopt;
+    return webViewDestinationIndexForResourcesSubDestination(sub);
+}
+
+ResourcesHubPage *AppShell::buildResourcesHub()
+{
+    ResourcesHubPage::Arguments arguments;
+    arguments.initialSubDestinationIndex = m_activeResourcesSubDestinationIndex;
+    arguments.onSubDestinationChanged = [this](int sub) { handleResourcesSubDestinationChanged(sub); };
+    arguments.webViewPageGenerations = m_generationTracker->generations();
+    arguments.onWebViewNavigationStateChanged = [this](const WebViewDestinationNavigationState &state) {
+        handleWebViewNavigationStateChanged(state);
+    };
+    arguments.onReturnToWebViewDestination = [this](int location) { m_history->navigateTo(location); };
+    arguments.handbookPdfDownloadService = m_services.handbookDownloads;
+    arguments.userManualPdfDownloadService = m_services.userManualDownloads;
+    m_hub = new ResourcesHubPage(std::move(arguments));
+    return m_hub;
+}
+
+void AppShell::handleResourcesSubDestinationChanged(int subDestination)
+{
+    if (subDestination == effectiveActiveResourcesSubDestinationIndex())
+        return;
+    QPointer<AppShell> self(this);
+    runAfterFrame(this, [this, subDestination] {
+        if (subDestination == effectiveActiveResourcesSubDestinationIndex())
+            return;
+        m_activeResourcesSubDestinationIndex = subDestination;
+        ResourcesHubSessionState::lastSelectedSubDestinationIndex = subDestination;
+        if (currentRootDestinationIndex() == RootDestination::resources && subDestination != 8)
+            m_history->navigateTo(navigationLocationForResourcesSubDestination(subDestination));
+        applyLocation();
+    });
+}
+
+void AppShell::handleWebViewNavigationStateChanged(const WebViewDestinationNavigationState &state)
+{
+    if (!isWebViewDestinationLocation(state.destinationIndex))
+        return;
+    runAfterFrame(this, [this, state] {
+        // A state from an earlier visit of the page is dropped.
+        if (state.generation != m_generationTracker->generationFor(state.destinationIndex))
+            return;
+        m_webViewStates.insert(state.destinationIndex, state);
+        refreshBarButtons();
+    });
+}
+
+void AppShell::refreshBarButtons()
+{
+    m_back->setEnabled(effectiveCanGoBack());
+    m_forward->setEnabled(effectiveCanGoForward());
 }
 
 QCoro::Task<> AppShell::quitApplication()
@@ -242,16 +344,27 @@ void AppShell::applyLocation()
 {
     const int location = m_history->currentLocation();
     qDebug().noquote() << "Navigated to" << location;
-    if (const auto sub = resourcesSubDestinationForNavigationLocation(location))
+    if (const auto sub = resourcesSubDestinationForNavigationLocation(location)) {
         m_activeResourcesSubDestinationIndex = *sub;
+        ResourcesHubSessionState::lastSelectedSubDestinationIndex = *sub;
+    }
     const int root = currentRootDestinationIndex();
+    if (m_generationTracker) {
+        if (const std::optional<int> left = m_generationTracker->handleEffectiveActiveDestinationChanged(
+                effectiveActiveWebViewDestinationIndex()))
+            m_webViewStates.remove(*left);
+    }
+    if (m_hub) {
+        m_hub->setSelectedSubDestinationIndex(resourcesSubDestinationForNavigationLocation(location));
+        m_hub->setActiveWebViewDestinationIndex(effectiveActiveWebViewDestinationIndex());
+        m_hub->setWebViewPageGenerations(m_generationTracker->generations());
+    }
     m_activeRoot->setIndex(root);
     m_pages->setCurrentIndex(root);
     if (m_drawer)
         m_drawer->setSelectedIndex(root);
     m_appBar->setTitle(titleForRootDestination(root, m_activeResourcesSubDestinationIndex));
-    m_back->setEnabled(effectiveCanGoBack());
-    m_forward->setEnabled(effectiveCanGoForward());
+    refreshBarButtons();
 }
 
 } // namespace quillmere

@@ -6,7 +6,9 @@
 #include <QCoro/QCoroTask>
 
 #include <QHash>
+
 #include <QWidget>
+#include <optional>
 
 #include <functional>
 
@@ -18,12 +20,22 @@ class ActiveRootDestination;
 class AppBar;
 class IconButton;
 class NavigationDrawer;
+class PdfDownloadService;
+class ResourcesHubPage;
+class WebViewNavigationGenerationTracker;
 class WindowStateService;
 class NavigationHistoryController;
 
 using DestinationPageBuilder = std::function<QWidget *(
     int index, int activeDestinationIndex, const QHash<int, int> &webViewPageGenerations,
     const WebViewNavigationStateCallback &onWebViewNavigationStateChanged)>;
+
+// The services the shell hands to the pages; either may be absent (tests, tools).
+struct ShellServices
+{
+    PdfDownloadService *handbookDownloads = nullptr;
+    PdfDownloadService *userManualDownloads = nullptr;
+};
 
 // The main window's frame: the application bar over a stack that keeps every destination
 // page alive and shows the one the navigation history points at.
@@ -32,7 +44,8 @@ class AppShell : public QWidget
     Q_OBJECT
 
 public:
-    explicit AppShell(DestinationPageBuilder pageBuilder, QWidget *parent = nullptr);
+    explicit AppShell(DestinationPageBuilder pageBuilder, ShellServices services = {},
+                      QWidget *parent = nullptr);
     ~AppShell() override;
 
     NavigationHistoryController &history() const { return *m_history; }
@@ -52,6 +65,17 @@ public:
     // A navigation row of the drawer (0 to 9): Resources returns to its last place.
     void handleDrawerSelection(int index);
 
+    ResourcesHubPage *resourcesHub() const { return m_hub; }
+    // The Resources sub-destination the current location names, else the remembered one.
+    int effectiveActiveResourcesSubDestinationIndex() const;
+    // The web location shown now, if a web resource is on screen.
+    std::optional<int> effectiveActiveWebViewDestinationIndex() const;
+    const QHash<int, WebViewDestinationNavigationState> &webViewNavigationStates() const
+    {
+        return m_webViewStates;
+    }
+    WebViewNavigationGenerationTracker &generationTracker() const { return *m_generationTracker; }
+
     bool effectiveCanGoBack() const;
     bool effectiveCanGoForward() const;
     bool handleInAppBack();
@@ -66,6 +90,11 @@ protected:
 
 private:
     void applyLocation();
+    ResourcesHubPage *buildResourcesHub();
+    void handleResourcesSubDestinationChanged(int subDestination);
+    void handleWebViewNavigationStateChanged(const WebViewDestinationNavigationState &state);
+    const WebViewDestinationNavigationState *activeWebViewState() const;
+    void refreshBarButtons();
     AppActionHandlerMap generalActionHandlers();
 
     NavigationHistoryController *m_history;
@@ -77,6 +106,10 @@ private:
     IconButton *m_forward;
     QStackedWidget *m_pages;
     NavigationDrawer *m_drawer = nullptr;
+    ShellServices m_services;
+    ResourcesHubPage *m_hub = nullptr;
+    WebViewNavigationGenerationTracker *m_generationTracker = nullptr;
+    QHash<int, WebViewDestinationNavigationState> m_webViewStates;
     WindowStateService *m_windowState = nullptr;
 };
 

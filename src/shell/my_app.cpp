@@ -14,7 +14,7 @@
 namespace quillmere {
 
 MyApp::MyApp(PreferenceStore &preferences, StartupValues values, DestinationPageBuilder pageBuilder,
-             QWidget *parent)
+             ShellServices services, QWidget *parent)
     : QWidget(parent)
     , m_values(values)
     , m_preferences(preferences)
@@ -46,7 +46,7 @@ MyApp::MyApp(PreferenceStore &preferences, StartupValues values, DestinationPage
     connect(m_themeController, &ThemeController::changed, this,
             [this] { m_theme->setBrightness(resolveBrightness(m_themeController->mode())); });
 
-    m_shell = new AppShell(std::move(pageBuilder), this);
+    m_shell = new AppShell(std::move(pageBuilder), services, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_shell);

@@ -40,7 +40,7 @@ class MyApp : public QWidget
 
 public:
     MyApp(PreferenceStore &preferences, StartupValues values, DestinationPageBuilder pageBuilder,
-          QWidget *parent = nullptr);
+          ShellServices services = {}, QWidget *parent = nullptr);
     ~MyApp() override;
 
     ThemeNotifier &themeNotifier() const { return *m_theme; }

@@ -1,6 +1,7 @@
 #include "views/material/material_button_base.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace quillmere {
 
@@ -37,8 +38,8 @@ void MaterialButtonBase::leaveEvent(QEvent *event)
 void MaterialButtonBase::focusInEvent(QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
-    m_focusVisible = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                     || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+    m_focusVisible = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                     reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 
@@ -46,6 +47,22 @@ void MaterialButtonBase::focusOutEvent(QFocusEvent *event)
 {
     m_focusVisible = false;
     QAbstractButton::focusOutEvent(event);
+}
+
+} // namespace quillmere
+
+namespace quillmere {
+
+void MaterialButtonBase::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+        animateClick();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace quillmere

@@ -25,6 +25,8 @@ protected:
     void leaveEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // Enter activates as well as Space, as users of desktop menus and lists expect.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_hovered = false;

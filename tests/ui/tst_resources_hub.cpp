@@ -1,0 +1,124 @@
+#include "document_server.h"
+#include "models/pdf_document_config.h"
+#include "pages/embedded_pdf_view_page.h"
+#include "pages/resources_hub_page.h"
+#include "platform/core/preference_store.h"
+#include "services/pdf_download_service.h"
+#include "task_test_support.h"
+#include "views/overflow_navigation_rail.h"
+#include "widget_test_support.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmere;
+
+class TestResourcesHub : public QObject
+{
+    Q_OBJECT
+
+    static QList<bool> groupStarts(const ResourcesHubPage &hub)
+    {
+        QList<bool> starts;
+        for (const OverflowNavigationRailDestination &destination : hub.rail().destinations())
+            starts << destination.startsGroup;
+        return starts;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { test::prepareUi(); }
+
+    void grouping_data()
+    {
+        QTest::addColumn<bool>("showLogsFolder");
+        QTest::addColumn<QList<int>>("entries");
+        QTest::addColumn<QList<bool>>("starts");
+        QTest::newRow("with Open Logs Folder")
+            << true << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}
+            << QList<bool>{false, false, true, false, false, true, true, false, true, false};
+        // Support still begins a group of its own.
+        QTest::newRow("without") << false << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9}
+                                 << QList<bool>{false, false, true, false, false, true, true, false, true};
+    }
+
+    void grouping()
+    {
+        QFETCH(bool, showLogsFolder);
+        QFETCH(QList<int>, entries);
+        QFETCH(QList<bool>, starts);
+        ResourcesHubPage::Arguments arguments;
+        arguments.showOpenLogsFolder = showLogsFolder;
+        ResourcesHubPage hub(arguments);
+        QCOMPARE(hub.visibleEntries(), entries);
+        QCOMPARE(groupStarts(hub), starts);
+    }
+
+    void selectionRules()
+    {
+        QList<int> told;
+        ResourcesHubPage::Arguments arguments;
+        arguments.initialSubDestinationIndex = 8; // never a page: the first panel shows
+        arguments.onSubDestinationChanged = [&told](int index) { told << index; };
+        ResourcesHubPage hub(arguments);
+        QCOMPARE(hub.currentPanel(), hub.panel(0));
+        QTRY_COMPARE(told, QList<int>{8}); // once, so the shell and the page agree
+
+        hub.selectSubDestination(3);
+        QCOMPARE(hub.currentPanel(), hub.panel(3));
+        hub.selectSubDestination(3); // already selected: the shell hears nothing
+        hub.selectSubDestination(8); // a command, not a place
+        QCOMPARE(told, QList<int>({8, 3}));
+        QCOMPARE(ResourcesHubSessionState::lastSelectedSubDestinationIndex, 3);
+
+        // From the shell: taken over without a call back.
+        hub.setSelectedSubDestinationIndex(6);
+        QCOMPARE(hub.currentPanel(), hub.panel(6));
+        QCOMPARE(told.size(), 2);
+    }
+
+    void expansionIsKeptForTheRun()
+    {
+        const bool before = ResourcesHubSessionState::isSecondaryMenuExpanded;
+        {
+            ResourcesHubPage hub({});
+            QCOMPARE(hub.isSecondaryMenuExpanded(), before);
+            hub.toggleSecondaryMenuExpanded();
+        }
+        ResourcesHubPage again({});
+        QCOMPARE(again.isSecondaryMenuExpanded(), !before);
+        again.toggleSecondaryMenuExpanded();
+    }
+
+    // The handbook's panel shows the download status until the cached copy is committed, then
+    // the document, with a real server on 127.0.0.1.
+    void handbookPanelSwitchesWhenCached()
+    {
+        QTemporaryDir support;
+        devserver::DocumentServer server({QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR), false, 0});
+        QVERIFY2(server.listen(), qPrintable(server.errorString()));
+        auto store = PreferenceStore::open(support.filePath(QStringLiteral("preferences.json")));
+        PdfDownloadServiceOptions options;
+        options.supportDirectoryProvider = [&support] { return support.path(); };
+        options.logLine = [](const QString &) {};
+        PdfDownloadService service(
+            *store, PdfDocumentConfig::make(PdfDocumentType::handbook, server.baseUrl()), options);
+        test::awaitTask(service.initialize());
+
+        ResourcesHubPage::Arguments arguments;
+        arguments.initialSubDestinationIndex = 6;
+        arguments.handbookPdfDownloadService = &service;
+        ResourcesHubPage hub(arguments);
+        hub.resize(1000, 700);
+        hub.show();
+        QVERIFY(!hub.panel(6)->findChild<EmbeddedPdfViewPage *>());
+
+        test::awaitTask(service.refreshInBackground(), 30000);
+        QVERIFY(service.snapshot().cachedFilePath.has_value());
+        QTRY_VERIFY(hub.panel(6)->findChild<EmbeddedPdfViewPage *>());
+        QCOMPARE(hub.panel(6)->findChild<EmbeddedPdfViewPage *>()->filePath(),
+                 *service.snapshot().cachedFilePath);
+    }
+};
+
+QTEST_MAIN(TestResourcesHub)
+#include "tst_resources_hub.moc"
