@@ -16,6 +16,8 @@
 #include "views/material/snackbar.h"
 #include "views/overflow_navigation_rail.h"
 #include "views/overflow_navigation_rail_texts.h"
+#include "views/pdf_download_rail_decoration.h"
+#include "views/pdf_download_status_page.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -312,6 +314,15 @@ void ResourcesHubPage::rebuildRail()
         OverflowNavigationRailDestination destination;
         destination.icon = entry.icon;
         destination.selectedIcon = entry.selectedIcon;
+        // A document without a cached copy shows its download status round its icon.
+        if (entry.document) {
+            PdfDownloadService *service = serviceFor(*entry.document);
+            PdfDownloadRailDecoration *decoration = m_decorations.value(int(*entry.document));
+            if (service && decoration && !service->snapshot().hasCachedPdf) {
+                destination.icon = entry.icon.withDecoration(decoration);
+                destination.selectedIcon = entry.selectedIcon.withDecoration(decoration);
+            }
+        }
         destination.label = entry.label;
         destination.tooltip = hint(entry.action, entry.label);
         destination.startsGroup = startsResourcesGroup(previous, entry.index);
