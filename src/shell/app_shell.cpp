@@ -5,6 +5,7 @@
 #include "navigation/web_view_navigation_generation_tracker.h"
 #include "pages/resources_hub_page.h"
 #include "services/app_log_service.h"
+#include "services/web_view_cover.h"
 #include "services/window_state_service.h"
 #include "shell/active_root_destination_scope.h"
 #include "theme/theme_notifier.h"
@@ -75,6 +76,13 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     // The drawer lies over the whole frame, the application bar included.
     m_drawer = new NavigationDrawer(this);
     connect(m_menu, &IconButton::clicked, m_drawer, &NavigationDrawer::open);
+    // Native web views must not paint over the open drawer.
+    connect(m_drawer, &NavigationDrawer::openChanged, this, [this](bool open) {
+        if (m_releaseWebViewCover)
+            std::exchange(m_releaseWebViewCover, {})();
+        if (open)
+            m_releaseWebViewCover = WebViewCover::instance().cover();
+    });
     connect(m_drawer, &NavigationDrawer::destinationSelected, this, &AppShell::handleDrawerSelection);
     connect(m_drawer, &NavigationDrawer::quitRequested, this, [this] {
         m_drawer->close();
@@ -148,7 +156,11 @@ AppActionHandlerMap AppShell::generalActionHandlers()
     return handlers;
 }
 
-AppShell::~AppShell() = default;
+AppShell::~AppShell()
+{
+    if (m_releaseWebViewCover)
+        m_releaseWebViewCover();
+}
 
 bool AppShell::eventFilter(QObject *watched, QEvent *event)
 {

@@ -110,6 +110,7 @@ private:
     ResourcesHubPage *m_hub = nullptr;
     WebViewNavigationGenerationTracker *m_generationTracker = nullptr;
     QHash<int, WebViewDestinationNavigationState> m_webViewStates;
+    std::function<void()> m_releaseWebViewCover;
     WindowStateService *m_windowState = nullptr;
 };
 
