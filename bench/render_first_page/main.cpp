@@ -38,6 +38,9 @@ double renderOnce(const QString &path)
 
 int main(int argc, char *argv[])
 {
+    // Measured offscreen, with or without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int fileOption = int(args.indexOf(QStringLiteral("--file")));

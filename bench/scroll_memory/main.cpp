@@ -32,6 +32,9 @@ double timedRepaint(PdfViewer &viewer)
 
 int main(int argc, char *argv[])
 {
+    // Measured offscreen, with or without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int fileOption = int(args.indexOf(QStringLiteral("--file")));

@@ -39,6 +39,9 @@ bool allHaveRects(const PdfTextSearchService &search)
 
 int main(int argc, char *argv[])
 {
+    // Measured offscreen, with or without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int fileOption = int(args.indexOf(QStringLiteral("--file")));

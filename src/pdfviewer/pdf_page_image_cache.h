@@ -39,6 +39,7 @@ public:
     PdfPageImageCache &operator=(const PdfPageImageCache &) = delete;
 
     qint64 maximumBytes() const { return m_maximumBytes; }
+    const std::shared_ptr<PdfImageCacheBudget> &budget() const { return m_budget; }
     qint64 usedBytes() const { return m_usedBytes; }
     qint64 peakBytes() const { return m_peakBytes; }
     int count() const { return int(m_entries.size()); }

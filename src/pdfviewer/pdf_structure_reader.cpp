@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -179,7 +180,15 @@ private:
         // Older files keep names in the catalogue's /Dests dictionary.
         QPDFObjectHandle dests = root.getKey("/Dests");
         if (dests.isDictionary()) {
-            const std::string key = name.isName() ? name.getName() : "/" + name.getUTF8Value();
+            std::string key;
+            if (name.isName()) {
+                key = name.getName();
+            } else {
+                // Built by copy: GCC 12 warns falsely (-Wrestrict) on "/" + string.
+                const std::string text = name.getUTF8Value();
+                key.assign(text.size() + 1, '/');
+                std::copy(text.begin(), text.end(), key.begin() + 1);
+            }
             if (dests.hasKey(key))
                 return dests.getKey(key);
         }

@@ -145,7 +145,8 @@ void PdfViewer::setParams(PdfViewerParams params)
     const bool wasActive = m_params.active;
     m_params = std::move(params);
     m_geometry.setPageAnchor(m_params.pageAnchor);
-    if (m_cache && m_cache->maximumBytes() != m_params.maxImageBytesCachedOnMemory) {
+    if (m_cache && (m_cache->maximumBytes() != m_params.maxImageBytesCachedOnMemory ||
+                    m_cache->budget() != m_params.imageCacheBudget)) {
         releaseImages();
         m_cache = std::make_unique<PdfPageImageCache>(m_params.maxImageBytesCachedOnMemory,
                                                       m_params.imageCacheBudget);
@@ -172,10 +173,10 @@ void PdfViewer::relayout(bool keepPage)
     if (!m_document || !m_document->isReady())
         return;
     // Keep the point at the view's top-left corner where it is on its page.
-    const std::optional<int> page = m_laidOut ? m_geometry.currentPageIndex() : std::nullopt;
+    const int page = m_laidOut ? m_geometry.currentPageIndex().value_or(-1) : -1;
     QPointF within;
-    if (page) {
-        const QRectF rect = m_geometry.layout().pageRects.at(*page);
+    if (page >= 0) {
+        const QRectF rect = m_geometry.layout().pageRects.at(page);
         within = QPointF((m_geometry.visibleRect().left() - rect.left()) / rect.width(),
                          (m_geometry.visibleRect().top() - rect.top()) / rect.height());
     }
@@ -189,9 +190,9 @@ void PdfViewer::relayout(bool keepPage)
     if (atCover)
         m_geometry.setZoom(m_geometry.coverScale(), m_geometry.centerPosition());
     m_refused.clear();
-    if (keepPage && page && *page < layout.pageRects.size()) {
+    if (keepPage && page >= 0 && page < layout.pageRects.size()) {
         m_geometry.setZoom(m_geometry.zoom(), m_geometry.centerPosition());
-        const QRectF rect = layout.pageRects.at(*page);
+        const QRectF rect = layout.pageRects.at(page);
         m_geometry.scrollTopLeftTo(rect.topLeft() +
                                    QPointF(within.x() * rect.width(), within.y() * rect.height()));
     }
