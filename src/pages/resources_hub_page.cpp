@@ -115,10 +115,16 @@ ResourcesHubPage::ResourcesHubPage(Arguments arguments, QWidget *parent)
             return new EmbeddedPdfViewPage(path, config, holder);
         };
     }
-    if (!m_arguments.statusPageBuilder)
-        m_arguments.statusPageBuilder = [](const PdfDocumentConfig &, PdfDownloadService *) {
-            return new QWidget;
+    if (!m_arguments.statusPageBuilder) {
+        m_arguments.statusPageBuilder = [](const PdfDocumentConfig &config,
+                                           PdfDownloadService *service) -> QWidget * {
+            return new PdfDownloadStatusPage(config, service);
         };
+    }
+    for (PdfDocumentType type : kPdfDocumentTypes) {
+        if (PdfDownloadService *service = serviceFor(type))
+            m_decorations.insert(int(type), new PdfDownloadRailDecoration(service, this));
+    }
     m_selected = m_arguments.initialSubDestinationIndex.value_or(
         ResourcesHubSessionState::lastSelectedSubDestinationIndex);
 
@@ -199,11 +205,11 @@ ResourcesHubPage::ResourcesHubPage(Arguments arguments, QWidget *parent)
     applyPanels();
     updateHandlers();
 
-    // The shell and the page agree on the selection from the start.
-    const int initial = m_selected;
-    runAfterFrame(this, [this, initial] {
+    // The shell and the page agree on the selection from the start; by then the shell may
+    // have moved the selection itself, so the selection of that moment is reported.
+    runAfterFrame(this, [this] {
         if (m_arguments.onSubDestinationChanged)
-            m_arguments.onSubDestinationChanged(initial);
+            m_arguments.onSubDestinationChanged(m_selected);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/preference_store.h"
 #include "services/pdf_download_service.h"
 #include "task_test_support.h"
+#include "views/pdf_download_status_page.h"
 #include "views/overflow_navigation_rail.h"
 #include "widget_test_support.h"
 
@@ -70,10 +71,17 @@ private Q_SLOTS:
         QCOMPARE(told, QList<int>({8, 3}));
         QCOMPARE(ResourcesHubSessionState::lastSelectedSubDestinationIndex, 3);
 
-        // From the shell: taken over without a call back.
+        // From the shell: taken over without a call back. Without a cached copy the
+        // document's panel shows its download status.
         hub.setSelectedSubDestinationIndex(6);
         QCOMPARE(hub.currentPanel(), hub.panel(6));
         QCOMPARE(told.size(), 2);
+        hub.resize(900, 600);
+        hub.show();
+        auto *status = hub.panel(6)->findChild<PdfDownloadStatusPage *>();
+        QVERIFY(status);
+        QTRY_VERIFY(status->isVisible());
+        QVERIFY(status->width() > 300);
     }
 
     void expansionIsKeptForTheRun()
