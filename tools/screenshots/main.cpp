@@ -1,6 +1,7 @@
 // Renders pages of the application to PNG files on the offscreen platform, in light and dark,
 // so that a change to what users see can be looked at without a desktop.
 #include "bootstrap/bootstrap.h"
+#include "download_status_shots.h"
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
 #include "pages/destination_pages.h"
@@ -252,6 +253,9 @@ int main(int argc, char *argv[])
             }
         }
         saveDrawerRows(mode, dir, theme);
+        saveDownloadStatus(
+            mode, dir, theme,
+            [](ThemeMode m) { return new MyApp(preferences(), StartupValues{m}, pageBuilder()); }, save);
         saveWebViewPages(mode, dir, theme);
         saveRails(mode, dir, theme);
         {
