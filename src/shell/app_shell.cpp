@@ -274,7 +274,13 @@ ResourcesHubPage *AppShell::buildResourcesHub()
     arguments.onReturnToWebViewDestination = [this](int location) { m_history->navigateTo(location); };
     arguments.handbookPdfDownloadService = m_services.handbookDownloads;
     arguments.userManualPdfDownloadService = m_services.userManualDownloads;
+    ResourcesMenuSettingsController *menuSettings = ResourcesMenuSettingsScope.maybeOf(this);
+    arguments.showOpenLogsFolder = menuSettings && menuSettings->showOpenLogsFolder();
     m_hub = new ResourcesHubPage(std::move(arguments));
+    if (menuSettings) {
+        connect(menuSettings, &Observable::changed, m_hub,
+                [this, menuSettings] { m_hub->setShowOpenLogsFolder(menuSettings->showOpenLogsFolder()); });
+    }
     return m_hub;
 }
 

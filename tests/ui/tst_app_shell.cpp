@@ -1,7 +1,9 @@
+#include "controllers/resources_menu_settings_controller.h"
 #include "controllers/theme_controller.h"
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
 #include "pages/destination_pages.h"
+#include "pages/resources_hub_page.h"
 #include "platform/core/preference_keys.h"
 #include "platform/core/preference_store.h"
 #include "shell/main_window.h"
@@ -118,6 +120,17 @@ private Q_SLOTS:
         QCOMPARE(shell().history().currentLocation(), NavigationLocation::handbook);
         chord(Qt::Key_R, Qt::AltModifier); // the resources action goes back there too
         QCOMPARE(shell().history().currentLocation(), NavigationLocation::handbook);
+    }
+
+    void logsFolderEntryFollowsTheSetting()
+    {
+        ResourcesHubPage *hub = shell().resourcesHub();
+        QVERIFY(hub);
+        QVERIFY(!hub->visibleEntries().contains(8));
+        test::awaitTask(m_root->resourcesMenuSettings().setShowOpenLogsFolder(true));
+        QVERIFY(hub->visibleEntries().contains(8));
+        test::awaitTask(m_root->resourcesMenuSettings().setShowOpenLogsFolder(false));
+        QVERIFY(!hub->visibleEntries().contains(8));
     }
 
     void toDoRowsCannotBeChosen()
