@@ -15,6 +15,7 @@
 
 #include "constants/app_config.h"
 #include "platform/core/preference_store.h"
+#include "resources_hub_shots.h"
 #include "platform/core/web_view_controller.h"
 
 #include <QApplication>
@@ -257,6 +258,7 @@ int main(int argc, char *argv[])
             mode, dir, theme,
             [](ThemeMode m) { return new MyApp(preferences(), StartupValues{m}, pageBuilder()); }, save);
         saveWebViewPages(mode, dir, theme);
+        saveResourcesHubShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         saveRails(mode, dir, theme);
         {
             MyApp root(preferences(), StartupValues{mode}, pageBuilder());
