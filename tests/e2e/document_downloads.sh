@@ -52,7 +52,8 @@ wait_for_requests "manifest.json" 4
 sleep 1 # a download would start right after the manifest
 quit "second start"
 [ "$(grep -c -F '.pdf?v=' "$work/server.log")" -eq "$pdf_requests" ] || fail "the second start downloaded again"
-if tail -n +"$((lines + 1))" "$log" | grep -q '\[PdfDownload\]'; then
-  fail "the second start logged download lines: $(tail -n +"$((lines + 1))" "$log" | grep '\[PdfDownload\]')"
+second_run=$(tail -n +"$((lines + 1))" "$log")
+if grep -qE '\[PdfDownload\] (Downloading|Saving|PdfDownload error)' <<<"$second_run"; then
+  fail "the second start downloaded or failed: $(grep -F '[PdfDownload]' <<<"$second_run")"
 fi
 echo "PASS: the first start downloads both documents, the second validates them and downloads nothing"
