@@ -9,6 +9,7 @@
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "services/app_log_service.h"
 #include "services/pdf_download_service.h"
+#include "services/web_view_cover.h"
 #include "shell/active_root_destination_scope.h"
 #include "theme/theme_notifier.h"
 #include "views/app_action_handlers.h"
@@ -193,6 +194,8 @@ ResourcesHubPage::ResourcesHubPage(Arguments arguments, QWidget *parent)
     connect(m_rail, &OverflowNavigationRail::toggleExtendedRequested, this,
             &ResourcesHubPage::toggleSecondaryMenuExpanded);
     m_rail->setExtended(m_expanded, false);
+    // The overflow menu must not be painted over by a native web view.
+    m_rail->setWebViewCover([] { return WebViewCover::instance().cover(); });
 
     // Open Logs Folder is served even while another destination is shown.
     m_logsHandlers = new AppActionHandlers(
