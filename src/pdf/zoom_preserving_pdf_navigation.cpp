@@ -107,10 +107,12 @@ QCoro::Task<bool> goToDestKeepingZoom(PdfViewerController &controller, const Pdf
 QCoro::Task<> navigateToPdfDestinationKeepingZoom(SharedPdfViewerControllerHolder &holder,
                                                   const PdfDestination &destination)
 {
-    co_await holder.runSerializedNavigation([&holder, destination]() -> QCoro::Task<> {
+    // A named action: g++ 12 destroys a lambda temporary inside a co_await expression twice.
+    std::function<QCoro::Task<>()> action = [&holder, destination]() -> QCoro::Task<> {
         co_await goToDestKeepingZoom(holder.controller(), destination);
         holder.notifyPageSettled();
-    });
+    };
+    co_await holder.runSerializedNavigation(std::move(action));
 }
 
 std::optional<int> pdfViewerPageKeyTarget(int key, int currentPage, int pageCount, bool shiftPressed)
