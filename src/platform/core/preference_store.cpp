@@ -162,7 +162,8 @@ QCoro::Task<> PreferenceStore::remove(const QString &key)
 QCoro::Task<> PreferenceStore::flush()
 {
     // An empty job queued behind every write so far.
-    co_await QtConcurrent::run(m_writer.get(), [] {});
+    const auto nothing = [] {};
+    co_await QtConcurrent::run(m_writer.get(), nothing);
 }
 
 QCoro::Task<> PreferenceStore::persist()
