@@ -25,24 +25,8 @@ QString prepareCache(const QString &support, PreferenceStore &store)
     const QString directory = QDir(support).filePath(QStringLiteral("pdf"));
     QDir().mkpath(directory);
     const QString path = QDir(directory).filePath(QStringLiteral("the_vantorel.pdf"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    Sha256Digest digest;
-    QByteArray chunk(4 * 1024 * 1024, Qt::Uninitialized);
-    quint32 state = 12345;
-    for (qint64 written = 0; written < kFileBytes; written += chunk.size()) {
-        for (qsizetype i = 0; i < chunk.size(); i += 4) {
-            state = state * 1664525u + 1013904223u;
-            std::memcpy(chunk.data() + i, &state, 4);
-        }
-        if (written == 0)
-            std::memcpy(chunk.data(), "%PDF", 4);
-        file.write(chunk);
-        digest.add(chunk);
-    }
-    file.close();
-    const PdfDownloadManifest manifest{QStringLiteral("bench"), digest.finish(), kFileBytes};
+    const QString digest = writeNoiseDocument(path, kFileBytes, 4 * 1024 * 1024, 12345);
+    const PdfDownloadManifest manifest{QStringLiteral("bench"), digest, kFileBytes};
     QFile sidecar(QDir(directory).filePath(QStringLiteral("the_vantorel.manifest.json")));
     sidecar.open(QIODevice::WriteOnly);
     sidecar.write(manifest.toJson().toUtf8());

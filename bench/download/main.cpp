@@ -24,26 +24,11 @@ constexpr int kRounds = 5;
 void publish(const QString &root)
 {
     QDir().mkpath(QDir(root).filePath(QStringLiteral("documents")));
-    QFile file(QDir(root).filePath(QStringLiteral("documents/the-vantorel.pdf")));
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write the document");
-    Sha256Digest digest;
-    QByteArray chunk(4 * 1000 * 1000, Qt::Uninitialized);
-    quint32 state = 777;
-    for (qint64 written = 0; written < kFileBytes; written += chunk.size()) {
-        for (qsizetype i = 0; i < chunk.size(); i += 4) {
-            state = state * 1664525u + 1013904223u;
-            std::memcpy(chunk.data() + i, &state, 4);
-        }
-        if (written == 0)
-            std::memcpy(chunk.data(), "%PDF", 4);
-        file.write(chunk);
-        digest.add(chunk);
-    }
+    const QString digest = writeNoiseDocument(
+        QDir(root).filePath(QStringLiteral("documents/the-vantorel.pdf")), kFileBytes, 4 * 1000 * 1000, 777);
     QFile manifest(QDir(root).filePath(QStringLiteral("documents/the-vantorel.manifest.json")));
     manifest.open(QIODevice::WriteOnly);
-    manifest.write(
-        PdfDownloadManifest{QStringLiteral("bench"), digest.finish(), kFileBytes}.toJson().toUtf8());
+    manifest.write(PdfDownloadManifest{QStringLiteral("bench"), digest, kFileBytes}.toJson().toUtf8());
 }
 
 } // namespace

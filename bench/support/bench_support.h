@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QString>
 
+#include "services/sha256_digest.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -82,6 +85,29 @@ inline void resetPeakRss()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// Writes `bytes` of reproducible noise that starts like a PDF ("%PDF"), in chunks of
+// `chunkBytes`, and answers its SHA-256 in hex. Fails the benchmark when it cannot write.
+inline QString writeNoiseDocument(const QString &path, qint64 bytes, qsizetype chunkBytes, quint32 seed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    Sha256Digest digest;
+    QByteArray chunk(chunkBytes, Qt::Uninitialized);
+    quint32 state = seed;
+    for (qint64 written = 0; written < bytes; written += chunk.size()) {
+        for (qsizetype i = 0; i < chunk.size(); i += 4) {
+            state = state * 1664525u + 1013904223u;
+            std::memcpy(chunk.data() + i, &state, 4);
+        }
+        if (written == 0)
+            std::memcpy(chunk.data(), "%PDF", 4);
+        file.write(chunk);
+        digest.add(chunk);
+    }
+    return digest.finish();
 }
 
 } // namespace quillmere::bench
