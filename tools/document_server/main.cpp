@@ -1,5 +1,5 @@
 // Serves the sample documents on 127.0.0.1 for development runs and benchmarks:
-//   document_server --root DIR [--port N] [--https] [--log-requests] [--fault PATH=SPEC]...
+//   document_server --root DIR [--port N] [--https] [--log-requests] [--fault PATH=RULE]...
 // Prints the base address on its first line of output, then serves until terminated.
 #include "document_server.h"
 
