@@ -3,6 +3,7 @@
 #include "document_server.h"
 #include "models/pdf_document_config.h"
 #include "navigation/navigation_history_controller.h"
+#include "navigation/pdf_navigation_session_state.h"
 #include "pages/destination_pages.h"
 #include "pages/resources_hub_page.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
@@ -79,6 +80,17 @@ void saveResourcesHubShots(ThemeMode mode, const QDir &dir, const QString &suffi
     QTest::qWait(250);
     save(root, dir, QStringLiteral("resources-handbook-collapsed-") + suffix);
     hub->toggleSecondaryMenuExpanded();
+
+    // The other two page distributions of the same document.
+    PdfNavigationSessionState &state = PdfNavigationSessionState::of(PdfDocumentType::handbook);
+    for (PdfPageDistribution distribution :
+         {PdfPageDistribution::verticalDouble, PdfPageDistribution::horizontalSingle}) {
+        state.rememberPageDistribution(distribution);
+        QTest::qWait(200);
+        save(root, dir,
+             QStringLiteral("resources-handbook-%1-%2").arg(pdfPageDistributionName(distribution), suffix));
+    }
+    state.rememberPageDistribution(PdfPageDistribution::verticalSingle);
 
     root.shell().history().navigateTo(108);
     save(root, dir, QStringLiteral("resources-manual-unavailable-") + suffix);
