@@ -122,4 +122,24 @@ inline QString shellQuote(const QString &text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+// Benchmarks measure offscreen, with or without a display; call before the application.
+inline void useOffscreenPlatformUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The PDF named by "--file", else the 2000-page sample. Empty, with `usage` printed, when
+// there is none.
+inline QString benchPdfFromArguments(const QStringList &args, const char *usage)
+{
+    const int fileOption = int(args.indexOf(QStringLiteral("--file")));
+    const QString path = fileOption > 0 ? args.value(fileOption + 1) : samplePdf();
+    if (path.isEmpty() || !QFile::exists(path)) {
+        std::fprintf(stderr, "usage: %s\n(the 2000-page sample could not be written)\n", usage);
+        return {};
+    }
+    return path;
+}
+
 } // namespace quillmere::pdfbench

@@ -38,18 +38,12 @@ double renderOnce(const QString &path)
 
 int main(int argc, char *argv[])
 {
-    // Measured offscreen, with or without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessSet();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int fileOption = int(args.indexOf(QStringLiteral("--file")));
-    const QString path = fileOption > 0 ? args.value(fileOption + 1) : samplePdf();
-    if (path.isEmpty() || !QFile::exists(path)) {
-        std::fprintf(stderr, "usage: bench_render_first_page [--file FILE.pdf] [--once]\n(the 2000-page "
-                             "sample could not be written)\n");
+    const QString path = benchPdfFromArguments(args, "bench_render_first_page [--file FILE.pdf] [--once]");
+    if (path.isEmpty())
         return 2;
-    }
     if (args.contains(QStringLiteral("--once"))) {
         const double ms = renderOnce(path);
         std::printf("%.3f\n", ms);

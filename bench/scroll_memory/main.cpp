@@ -32,18 +32,12 @@ double timedRepaint(PdfViewer &viewer)
 
 int main(int argc, char *argv[])
 {
-    // Measured offscreen, with or without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int fileOption = int(args.indexOf(QStringLiteral("--file")));
-    const QString path = fileOption > 0 ? args.value(fileOption + 1) : samplePdf();
-    if (path.isEmpty() || !QFile::exists(path)) {
-        std::fprintf(stderr, "usage: bench_scroll_memory [--file FILE.pdf] [--pages N]\n(the 2000-page "
-                             "sample could not be written)\n");
+    const QString path = benchPdfFromArguments(args, "bench_scroll_memory [--file FILE.pdf] [--pages N]");
+    if (path.isEmpty())
         return 2;
-    }
     const int pagesOption = args.indexOf(QStringLiteral("--pages"));
     const int pageLimit = pagesOption > 0 ? args.value(pagesOption + 1).toInt() : 0;
 

@@ -39,18 +39,12 @@ bool allHaveRects(const PdfTextSearchService &search)
 
 int main(int argc, char *argv[])
 {
-    // Measured offscreen, with or without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int fileOption = int(args.indexOf(QStringLiteral("--file")));
-    const QString path = fileOption > 0 ? args.value(fileOption + 1) : samplePdf();
-    if (path.isEmpty() || !QFile::exists(path)) {
-        std::fprintf(stderr, "usage: bench_search_full [--file FILE.pdf] [--word WORD]\n(the 2000-page "
-                             "sample could not be written)\n");
+    const QString path = benchPdfFromArguments(args, "bench_search_full [--file FILE.pdf] [--word WORD]");
+    if (path.isEmpty())
         return 2;
-    }
     const int wordOption = int(args.indexOf(QStringLiteral("--word")));
     const QString word = wordOption > 0 ? args.value(wordOption + 1) : QStringLiteral("harmony");
 
