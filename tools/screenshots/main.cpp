@@ -231,6 +231,10 @@ void saveWebViewPages(ThemeMode mode, const QDir &dir, const QString &suffix)
 
 int main(int argc, char *argv[])
 {
+    // Every temporary folder of the run (servers' roots, caches, preferences) goes inside this
+    // one, which is removed at the end even where a scenario is kept alive to the last moment.
+    QTemporaryDir scratch;
+    qputenv("TMPDIR", scratch.path().toLocal8Bit());
     QApplication app(argc, argv);
     initializeToolkit(app);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
