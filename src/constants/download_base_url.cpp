@@ -1,9 +1,9 @@
 #include "constants/download_base_url.h"
 
 #include "constants/app_config.h"
+#include "constants/web_resource_address.h"
 
 #include <QDebug>
-#include <QHostAddress>
 
 namespace quillmere {
 
@@ -13,16 +13,9 @@ std::optional<QUrl> acceptedDownloadBaseUrl(const QString &text)
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() ||
         url.hasFragment())
         return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return url;
-    if (scheme != QLatin1String("http"))
+    if (!isAcceptedBaseUrlOverride(url))
         return std::nullopt;
-    const QString host = url.host();
-    const QHostAddress address(host);
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || address.isLoopback())
-        return url;
-    return std::nullopt;
+    return url;
 }
 
 QUrl downloadBaseUrl()

@@ -13,11 +13,6 @@ namespace {
 constexpr qreal kTrailingPadding = 8;
 } // namespace
 
-bool isActivationKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
-}
-
 NavigationRailDestinationButton::NavigationRailDestinationButton(QWidget *parent)
     : MaterialButtonBase(parent)
 {

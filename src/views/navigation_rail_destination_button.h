@@ -57,7 +57,4 @@ private:
     QVariantAnimation m_selectionAnimation;
 };
 
-// Activation keys of rail buttons and menu items besides Space.
-bool isActivationKey(int key);
-
 } // namespace quillmere

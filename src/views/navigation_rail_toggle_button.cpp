@@ -139,14 +139,4 @@ void NavigationRailToggleButton::paintEvent(QPaintEvent *)
     painter.drawText(line, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
 }
 
-void NavigationRailToggleButton::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(event->key()) && !event->isAutoRepeat()) {
-        click();
-        event->accept();
-        return;
-    }
-    MaterialButtonBase::keyPressEvent(event);
-}
-
 } // namespace quillmere

@@ -74,14 +74,4 @@ void OverflowNavigationRailMenuItem::paintEvent(QPaintEvent *)
                      QFontMetricsF(style.font).elidedText(text(), Qt::ElideRight, available));
 }
 
-void OverflowNavigationRailMenuItem::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(event->key()) && !event->isAutoRepeat()) {
-        click();
-        event->accept();
-        return;
-    }
-    MaterialButtonBase::keyPressEvent(event);
-}
-
 } // namespace quillmere

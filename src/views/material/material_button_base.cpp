@@ -5,6 +5,11 @@
 
 namespace quillmere {
 
+bool isActivationKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
+}
+
 MaterialButtonBase::MaterialButtonBase(QWidget *parent)
     : QAbstractButton(parent)
 {
@@ -49,16 +54,10 @@ void MaterialButtonBase::focusOutEvent(QFocusEvent *event)
     QAbstractButton::focusOutEvent(event);
 }
 
-} // namespace quillmere
-
-namespace quillmere {
-
 void MaterialButtonBase::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
-        animateClick();
+    if (isActivationKey(event->key()) && !event->isAutoRepeat()) {
+        click();
         event->accept();
         return;
     }

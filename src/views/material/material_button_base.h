@@ -6,6 +6,9 @@ namespace quillmere {
 
 // Shared interaction states of the kit's buttons: hover, press, and a focus ring only when
 // focus arrived from the keyboard (as browsers do with :focus-visible).
+// Enter, Return and Select activate a focused button (Space does too, through Qt).
+bool isActivationKey(int key);
+
 class MaterialButtonBase : public QAbstractButton
 {
     Q_OBJECT
