@@ -70,6 +70,16 @@ public:
 
     void setActive(bool active) { m_visibility->setVisible(active); }
 
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        if (!m_everShown) {
+            m_everShown = true;
+            refresh();
+        }
+    }
+
 private:
     void refresh()
     {
@@ -77,6 +87,10 @@ private:
             m_service ? m_service->snapshot().cachedFilePath : std::optional<QString>();
         const bool cached = path && !path->isEmpty();
         if (cached && *path == m_shownPath)
+            return;
+        // A document opens (and its text starts being extracted) only once its panel has been
+        // on screen, not for every cached document at start-up.
+        if (cached && !m_everShown)
             return;
         if (!cached && m_shownPath.isEmpty() && m_content)
             return; // the status page follows the service itself
@@ -98,6 +112,7 @@ private:
     QStackedWidget *m_layout;
     QPointer<QWidget> m_content;
     QString m_shownPath;
+    bool m_everShown = false;
 };
 
 } // namespace
