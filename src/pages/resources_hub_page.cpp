@@ -12,7 +12,7 @@
 #include "services/web_view_cover.h"
 #include "shell/active_root_destination_scope.h"
 #include "theme/theme_notifier.h"
-#include "views/app_action_handlers.h"
+#include "input/app_action_handlers.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/material/snackbar.h"
 #include "views/overflow_navigation_rail.h"

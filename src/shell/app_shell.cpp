@@ -9,7 +9,7 @@
 #include "services/window_state_service.h"
 #include "shell/active_root_destination_scope.h"
 #include "theme/theme_notifier.h"
-#include "views/app_action_handlers.h"
+#include "input/app_action_handlers.h"
 #include "views/material/app_bar.h"
 #include "views/material/icon_button.h"
 #include "views/navigation_drawer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "navigation/web_view_destination_navigation_state.h"
-#include "views/app_action_handlers.h"
+#include "input/app_action_handlers.h"
 
 #include <QCoro/QCoroTask>
 

@@ -2,7 +2,7 @@
 
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "theme/theme_notifier.h"
-#include "views/app_action_dispatcher.h"
+#include "input/app_action_dispatcher.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/settings_scopes.h"
 

@@ -1,8 +1,8 @@
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "foundation/async.h"
-#include "views/app_action_dispatcher.h"
-#include "views/app_action_handlers.h"
-#include "views/key_event_shortcut.h"
+#include "input/app_action_dispatcher.h"
+#include "input/app_action_handlers.h"
+#include "input/key_event_shortcut.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/route_stack.h"
 

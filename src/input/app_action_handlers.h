@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shortcuts/app_action.h"
-#include "views/app_action_dispatcher.h"
+#include "input/app_action_dispatcher.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "views/app_action_dispatcher.h"
+#include "input/app_action_dispatcher.h"
 
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "foundation/async.h"
-#include "views/app_action_handlers.h"
-#include "views/key_event_shortcut.h"
+#include "input/app_action_handlers.h"
+#include "input/key_event_shortcut.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

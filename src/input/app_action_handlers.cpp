@@ -1,6 +1,6 @@
-#include "views/app_action_handlers.h"
+#include "input/app_action_handlers.h"
 
-#include "views/app_action_dispatcher.h"
+#include "input/app_action_dispatcher.h"
 #include "views/route_stack.h"
 
 #include <QEvent>

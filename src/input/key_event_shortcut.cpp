@@ -1,4 +1,4 @@
-#include "views/key_event_shortcut.h"
+#include "input/key_event_shortcut.h"
 
 #include <QKeyEvent>
 
