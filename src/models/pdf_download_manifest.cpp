@@ -149,6 +149,17 @@ std::optional<PdfDownloadManifest> PdfDownloadManifest::fromJson(const QString &
     return PdfDownloadManifest{version.toString(), sha256.toString(), bytes};
 }
 
+bool PdfDownloadManifest::isJsonSyntaxValid(const QString &text)
+{
+    // Qt's reader takes only an object or an array at the top, so the text goes inside an array:
+    // "[" + text + "]" is an array of exactly one element only when the text is exactly one value
+    // (an empty text gives no element, "1,2" gives two).
+    QJsonParseError error{};
+    const QJsonDocument wrapped =
+        QJsonDocument::fromJson(QByteArrayLiteral("[") + text.toUtf8() + QByteArrayLiteral("]"), &error);
+    return error.error == QJsonParseError::NoError && wrapped.isArray() && wrapped.array().size() == 1;
+}
+
 std::optional<QString> PdfDownloadManifest::contentError() const
 {
     // Anchored at the very end: "$" alone would let a trailing newline through.

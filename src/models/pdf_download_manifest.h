@@ -31,6 +31,10 @@ struct PdfDownloadManifest
     bool isValid() const { return !contentError().has_value(); }
 
     static QString invalidPayloadMessage() { return QStringLiteral("Invalid PDF manifest payload."); }
+
+    // True when the whole text is one JSON value of any kind (a lone scalar included), with
+    // white space around it at most. An empty text or a list of values is not JSON.
+    static bool isJsonSyntaxValid(const QString &text);
 };
 
 } // namespace quillmere

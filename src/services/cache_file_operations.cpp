@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -29,6 +30,11 @@ constexpr qint64 kMaxSmallFileBytes = 64 * 1024;
     throw TransferError(TransferError::Kind::fileSystem, message);
 }
 
+QString temporaryDownloadFilePrefix(const QString &pdfFileName)
+{
+    return QFileInfo(pdfFileName).completeBaseName() + QStringLiteral(".download.");
+}
+
 } // namespace
 
 QString createTemporaryDownloadFile(const QString &directory, const QString &pdfFileName)
@@ -38,12 +44,33 @@ QString createTemporaryDownloadFile(const QString &directory, const QString &pdf
     const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();
-    const QString path = QDir(directory).filePath(QFileInfo(pdfFileName).completeBaseName() +
-                                                  QStringLiteral(".download.%1.tmp").arg(micros));
+    const QString path = QDir(directory).filePath(temporaryDownloadFilePrefix(pdfFileName) +
+                                                  QStringLiteral("%1.tmp").arg(micros));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throwFileSystemError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
     return path;
+}
+
+bool isTemporaryDownloadFileName(const QString &fileName, const QString &pdfFileName)
+{
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(temporaryDownloadFilePrefix(pdfFileName)) +
+        QStringLiteral("[0-9]+\\.tmp")));
+    return pattern.match(fileName).hasMatch();
+}
+
+QStringList temporaryDownloadFiles(const QString &directory, const QString &pdfFileName)
+{
+    const QDir folder(directory);
+    QStringList paths;
+    const QStringList names = folder.entryList(
+        {temporaryDownloadFilePrefix(pdfFileName) + QStringLiteral("*")}, QDir::Files | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        if (isTemporaryDownloadFileName(name, pdfFileName))
+            paths.append(folder.filePath(name));
+    }
+    return paths;
 }
 
 QCoro::Task<> replaceFile(QString from, QString to)

@@ -15,6 +15,14 @@ namespace quillmere::cachefiles {
 // directory with its parents) and returns its path. Throws TransferError (fileSystem).
 QString createTemporaryDownloadFile(const QString &directory, const QString &pdfFileName);
 
+// Whether `fileName` is a temporary download file of `pdfFileName` as named above; nothing else
+// in the cache (another document's, the PDF, the sidecar, a file the user put there) matches.
+bool isTemporaryDownloadFileName(const QString &fileName, const QString &pdfFileName);
+
+// The paths of the regular files in `directory` that are temporary download files of
+// `pdfFileName`; none when the directory does not exist.
+QStringList temporaryDownloadFiles(const QString &directory, const QString &pdfFileName);
+
 // Moves `from` over `to` in one step: `to` is replaced atomically, so there is never a moment
 // without a file at `to`. Throws TransferError (fileSystem).
 QCoro::Task<> replaceFile(QString from, QString to);

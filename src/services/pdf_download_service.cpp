@@ -1,22 +1,25 @@
 #include "services/pdf_download_service.h"
 
 #include "foundation/async.h"
+#include "foundation/async_waiters.h"
 #include "foundation/error_report.h"
 #include "platform/core/preference_store.h"
 #include "services/app_log_service.h"
 #include "services/cache_file_operations.h"
 #include "services/download_file_sink.h"
 #include "services/pdf_download_exception.h"
+#include "services/service_lifetime.h"
 #include "services/transfer_error.h"
+#include "services/transfer_failure.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -57,17 +60,6 @@ QString previewOf(const QString &text)
     return text.size() > kPreviewCharacters ? text.left(kPreviewCharacters) + QStringLiteral("…") : text;
 }
 
-bool isJsonSyntaxValid(const QString &text)
-{
-    QJsonParseError error{};
-    QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error == QJsonParseError::NoError)
-        return true;
-    // Qt's reader takes only objects and arrays at the top; a lone scalar is still JSON.
-    QJsonDocument::fromJson(QByteArrayLiteral("[") + text.toUtf8() + QByteArrayLiteral("]"), &error);
-    return error.error == QJsonParseError::NoError;
-}
-
 QString describe(std::exception_ptr failure)
 {
     try {
@@ -79,7 +71,44 @@ QString describe(std::exception_ptr failure)
     }
 }
 
+// The default manifest writer. A plain function, not a capturing lambda: a lambda coroutine reads
+// its captures from the closure, which lives in the service and may be gone when it resumes.
+QCoro::Task<bool> writeManifestPreference(PreferenceStore &store, QString key, QString value)
+{
+    try {
+        co_await store.setString(key, value);
+    } catch (...) {
+        co_return false;
+    }
+    co_return true;
+}
+
 } // namespace
+
+// One refresh, shared with the callers that join it; it outlives the service when needed, so that
+// they are woken even when the service is destroyed first.
+struct PdfDownloadService::RefreshRun
+{
+    bool finished = false;
+    AsyncWaiters waiters;
+};
+
+// What one download attempt holds; cleaned up by the attempt whatever happened.
+struct PdfDownloadService::DownloadAttempt
+{
+    QString temporaryPath;
+    QString targetPath;
+    QString directory;
+    QPointer<QNetworkReply> reply;
+    std::unique_ptr<DownloadFileSink> sink;
+};
+
+struct PdfDownloadService::ReceivedFile
+{
+    qint64 bytes = 0;
+    QByteArray header; // the first bytes, up to the length of "%PDF"
+    QString digest;
+};
 
 PdfDownloadService::PdfDownloadService(PreferenceStore &preferences, const PdfDocumentConfig &documentConfig,
                                        PdfDownloadServiceOptions options, QObject *parent)
@@ -99,13 +128,8 @@ PdfDownloadService::PdfDownloadService(PreferenceStore &preferences, const PdfDo
             return std::make_unique<DownloadFileSink>(path);
         };
     if (!m_options.manifestWriter)
-        m_options.manifestWriter = [&store = m_preferences](QString key, QString value) -> QCoro::Task<bool> {
-            try {
-                co_await store.setString(key, value);
-            } catch (...) {
-                co_return false;
-            }
-            co_return true;
+        m_options.manifestWriter = [&store = m_preferences](QString key, QString value) {
+            return writeManifestPreference(store, std::move(key), std::move(value));
         };
     if (!m_options.httpClientFactory)
         m_options.httpClientFactory = [] { return std::make_unique<HttpClient>(); };
@@ -118,7 +142,45 @@ PdfDownloadService::PdfDownloadService(PreferenceStore &preferences, const PdfDo
 
 PdfDownloadService::~PdfDownloadService()
 {
-    delete m_httpClient;
+    m_lifetime.end();
+    removeTemporaryFiles();
+    HttpClient *client = std::exchange(m_httpClient, nullptr);
+    if (!client)
+        return;
+    if (!m_refreshRun) {
+        delete client;
+        return;
+    }
+    // Aborted from the event loop, not from inside this destructor: the coroutines waiting on its
+    // replies then resume, find the service gone and unwind (closing the sink on the way), and the
+    // stalled connection is closed rather than left open.
+    QTimer::singleShot(0, client, [client] {
+        client->closeForcibly();
+        client->deleteLater();
+    });
+}
+
+void PdfDownloadService::removeTemporaryFiles() const
+{
+    try {
+        for (const QString &path : cachefiles::temporaryDownloadFiles(cacheDirectory(), m_config.pdfFileName))
+            QFile::remove(path);
+    } catch (...) {
+        // Nothing to clean where the support directory cannot be found; the next start tries again.
+    }
+}
+
+QCoro::Task<> PdfDownloadService::removeStaleTemporaryFiles()
+{
+    const LifetimeGuard lifetime = m_lifetime.guard();
+    QStringList stale = cachefiles::temporaryDownloadFiles(cacheDirectory(), m_config.pdfFileName);
+    stale.removeAll(m_attemptTemporaryPath);
+    if (stale.isEmpty())
+        co_return;
+    for (const QString &path : std::as_const(stale))
+        logEvent(QStringLiteral("Removing the stale temporary file ") + QFileInfo(path).fileName());
+    co_await cachefiles::removeFilesQuietly(stale);
+    lifetime.ensureAlive();
 }
 
 QString PdfDownloadService::cacheDirectory() const
@@ -192,12 +254,14 @@ QUrl PdfDownloadService::pdfUriFor(const QUrl &pdfUrl, const PdfDownloadManifest
 
 QCoro::Task<bool> PdfDownloadService::matchesManifest(QString path, PdfDownloadManifest manifest)
 {
+    const LifetimeGuard lifetime = m_lifetime.guard();
     if (!manifest.isValid())
         co_return false;
     const QFileInfo info(path);
     if (!info.exists() || info.size() != manifest.size)
         co_return false;
     const cachefiles::FileDigest digest = co_await cachefiles::sha256OfFile(path);
+    lifetime.ensureAlive();
     if (!digest.digest) {
         logError(QStringLiteral("cache check failed: ") + digest.error);
         co_return false;
@@ -207,6 +271,7 @@ QCoro::Task<bool> PdfDownloadService::matchesManifest(QString path, PdfDownloadM
 
 QCoro::Task<PdfDownloadService::LocalCacheState> PdfDownloadService::readLocalCacheState()
 {
+    const LifetimeGuard lifetime = m_lifetime.guard();
     const QDir directory(ensureCacheDirectory());
     const QString pdfPath = directory.filePath(m_config.pdfFileName);
     std::optional<PdfDownloadManifest> stored;
@@ -218,6 +283,7 @@ QCoro::Task<PdfDownloadService::LocalCacheState> PdfDownloadService::readLocalCa
     if (!QFileInfo::exists(pdfPath) || !stored || sidecar != stored)
         co_return LocalCacheState{};
     const bool matches = co_await matchesManifest(pdfPath, *stored);
+    lifetime.ensureAlive();
     if (!matches)
         co_return LocalCacheState{};
     co_return LocalCacheState{true, pdfPath, stored};
@@ -225,9 +291,16 @@ QCoro::Task<PdfDownloadService::LocalCacheState> PdfDownloadService::readLocalCa
 
 QCoro::Task<> PdfDownloadService::initialize()
 {
+    const LifetimeGuard lifetime = m_lifetime.guard();
     LocalCacheState state;
     try {
+        // Left by a run that ended during a download; nothing else ever finishes them.
+        co_await removeStaleTemporaryFiles();
+        lifetime.ensureAlive();
         state = co_await readLocalCacheState();
+        lifetime.ensureAlive();
+    } catch (const ServiceDestroyed &) {
+        co_return;
     } catch (...) {
         // Start-up goes on without a cache; the refresh reports the cause to the user.
         logError(QStringLiteral("cache check failed: ") + describe(std::current_exception()));
@@ -243,18 +316,33 @@ QCoro::Task<> PdfDownloadService::initialize()
 
 QCoro::Task<> PdfDownloadService::refreshInBackground()
 {
-    if (m_refreshInFlight) {
-        co_await qCoro(this, &PdfDownloadService::refreshFinished);
+    if (const std::shared_ptr<RefreshRun> running = m_refreshRun) {
+        while (!running->finished)
+            co_await running->waiters.wait();
         co_return;
     }
-    m_refreshInFlight = true;
-    co_await refresh();
-    m_refreshInFlight = false;
-    Q_EMIT refreshFinished();
+    const LifetimeGuard lifetime = m_lifetime.guard();
+    const auto run = std::make_shared<RefreshRun>();
+    m_refreshRun = run;
+    std::exception_ptr failure;
+    try {
+        co_await refresh();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    run->finished = true;
+    run->waiters.resumeAll();
+    if (!lifetime.isAlive())
+        co_return;
+    if (m_refreshRun == run)
+        m_refreshRun.reset();
+    if (failure && !isServiceDestroyed(failure))
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<> PdfDownloadService::refresh()
 {
+    const LifetimeGuard lifetime = m_lifetime.guard();
     std::exception_ptr failure;
     try {
         updateSnapshot(m_snapshot.copyWith([&](PdfDownloadSnapshot::Changes &c) {
@@ -262,7 +350,9 @@ QCoro::Task<> PdfDownloadService::refresh()
             c.clearErrorMessage = true;
         }));
         const PdfDownloadManifest remote = co_await fetchRemoteManifest();
+        lifetime.ensureAlive();
         const LocalCacheState local = co_await readLocalCacheState();
+        lifetime.ensureAlive();
         if (local.hasCachedPdf && local.manifest == remote) {
             updateSnapshot(m_snapshot.copyWith([&](PdfDownloadSnapshot::Changes &c) {
                 c.hasCachedPdf = true;
@@ -282,22 +372,9 @@ QCoro::Task<> PdfDownloadService::refresh()
             c.totalBytes = remote.size;
         }));
         const QString committed = co_await downloadAndCache(remote);
-
-        // The file is in place; only a stored manifest equal to the sidecar makes it valid, so a
-        // run interrupted between these steps downloads again.
-        std::exception_ptr persistFailure;
-        try {
-            co_await persistManifest(remote);
-            co_await writeManifestSidecar(remote);
-        } catch (...) {
-            persistFailure = std::current_exception();
-        }
-        if (persistFailure) {
-            co_await discardUncommittedCache(committed);
-            throw ManifestPersistenceException(
-                QStringLiteral("Could not persist %1 PDF manifest.").arg(m_config.displayName),
-                describe(persistFailure));
-        }
+        lifetime.ensureAlive();
+        co_await commitManifest(remote, committed);
+        lifetime.ensureAlive();
         updateSnapshot(m_snapshot.copyWith([&](PdfDownloadSnapshot::Changes &c) {
             c.hasCachedPdf = true;
             c.isCheckingForUpdates = false;
@@ -309,13 +386,15 @@ QCoro::Task<> PdfDownloadService::refresh()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
-        handleRefreshFailure(failure);
+    if (!failure)
+        co_return;
+    if (isServiceDestroyed(failure))
+        std::rethrow_exception(failure);
+    handleRefreshFailure(failure);
 }
 
 void PdfDownloadService::handleRefreshFailure(std::exception_ptr failure)
 {
-    const QString name = m_config.displayName;
     try {
         std::rethrow_exception(failure);
     } catch (const ManifestPersistenceException &error) {
@@ -333,31 +412,15 @@ void PdfDownloadService::handleRefreshFailure(std::exception_ptr failure)
         logError(error.message());
         reportFailure(error.message(), error.failure());
     } catch (const TransferError &error) {
-        switch (error.kind()) {
-        case TransferError::Kind::timeout:
-            logError(QStringLiteral("request timed out: ") + error.message());
+        const TransferFailure mapped = transferFailureFor(error, TransferStage::refresh, m_config);
+        logError(mapped.logText);
+        if (error.kind() == TransferError::Kind::timeout)
             abortActiveRequest();
-            reportFailure(name + QStringLiteral(" request timed out. Please retry."),
-                          PdfDownloadFailure::noConnection);
-            break;
-        case TransferError::Kind::socket:
-        case TransferError::Kind::protocol:
-            logError(QStringLiteral("connection failed: ") + error.message());
-            reportFailure(m_config.downloadFailedMessage, PdfDownloadFailure::noConnection);
-            break;
-        case TransferError::Kind::tls:
-            logError(QStringLiteral("secure connection failed: ") + error.message());
-            reportFailure(m_config.downloadFailedMessage, PdfDownloadFailure::certificate);
-            break;
-        case TransferError::Kind::fileSystem:
-            logError(QStringLiteral("save failed: ") + error.message());
-            reportFailure(name + QStringLiteral(" could not be saved locally. Please retry."),
-                          PdfDownloadFailure::storage);
-            break;
-        }
+        reportFailure(mapped.message, mapped.failure);
     } catch (...) {
         logError(describeException(std::current_exception()));
-        reportException(std::current_exception(), QStringLiteral("while refreshing %1 PDF cache").arg(name));
+        reportException(std::current_exception(),
+                        QStringLiteral("while refreshing %1 PDF cache").arg(m_config.displayName));
         reportFailure(m_config.downloadFailedMessage, PdfDownloadFailure::unknown);
     }
 }
@@ -390,9 +453,15 @@ void PdfDownloadService::abortActiveRequest()
 QCoro::Task<QPointer<QNetworkReply>> PdfDownloadService::sendRequest(QUrl address,
                                                                      std::function<void()> raiseBadStatus)
 {
+    const LifetimeGuard lifetime = m_lifetime.guard();
     QPointer<QNetworkReply> reply = openOwnedRequest(address);
     // Waits for the head of the final answer: redirects are followed on the way, within the limit.
     const ReplyEvent event = co_await nextReplyEvent(reply, m_options.requestTimeout, true);
+    if (!lifetime.isAlive()) {
+        if (reply)
+            reply->deleteLater();
+        throw ServiceDestroyed{};
+    }
     if (event == ReplyEvent::timeout) {
         abortActiveRequest();
         throw TransferError(TransferError::Kind::timeout, QStringLiteral("PDF request timed out."));
@@ -429,9 +498,11 @@ QCoro::Task<QPointer<QNetworkReply>> PdfDownloadService::sendRequest(QUrl addres
 
 QCoro::Task<QString> PdfDownloadService::readManifestBody(QPointer<QNetworkReply> reply)
 {
+    const LifetimeGuard lifetime = m_lifetime.guard();
+    const std::chrono::milliseconds limit = m_options.requestTimeout;
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text;
-    const Clock::time_point deadline = Clock::now() + m_options.requestTimeout;
+    const Clock::time_point deadline = Clock::now() + limit;
     for (;;) {
         while (reply && reply->bytesAvailable() > 0)
             text += decoder.decode(reply->readAll());
@@ -446,9 +517,9 @@ QCoro::Task<QString> PdfDownloadService::readManifestBody(QPointer<QNetworkReply
         // names the time-out.
         const auto left =
             std::max(0ms, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
-        const bool wholeRead = left <= m_options.requestTimeout;
-        const ReplyEvent event =
-            co_await nextReplyEvent(reply, wholeRead ? left : m_options.requestTimeout, false);
+        const bool wholeRead = left <= limit;
+        const ReplyEvent event = co_await nextReplyEvent(reply, wholeRead ? left : limit, false);
+        lifetime.ensureAlive();
         if (event == ReplyEvent::timeout) {
             abortActiveRequest();
             throw TransferError(TransferError::Kind::timeout,
@@ -463,12 +534,14 @@ QCoro::Task<QString> PdfDownloadService::readManifestBody(QPointer<QNetworkReply
 
 QCoro::Task<PdfDownloadManifest> PdfDownloadService::fetchRemoteManifest()
 {
+    const LifetimeGuard lifetime = m_lifetime.guard();
     const QString name = m_config.displayName;
     // Named, not a temporary: GCC 12 destroys a lambda temporary inside a co_await expression twice.
     const std::function<void()> raiseBadStatus = [name] {
         throw PdfManifestException(name + QStringLiteral(" manifest request failed. Please retry."));
     };
     QPointer<QNetworkReply> reply = co_await sendRequest(m_config.manifestUrl, raiseBadStatus);
+    lifetime.ensureAlive();
     QString text;
     std::exception_ptr failure;
     try {
@@ -476,9 +549,10 @@ QCoro::Task<PdfDownloadManifest> PdfDownloadService::fetchRemoteManifest()
     } catch (...) {
         failure = std::current_exception();
     }
-    m_activeRequest = nullptr;
     if (reply)
         reply->deleteLater();
+    lifetime.ensureAlive();
+    m_activeRequest = nullptr;
     if (failure)
         std::rethrow_exception(failure);
 
@@ -490,7 +564,7 @@ QCoro::Task<PdfDownloadManifest> PdfDownloadService::fetchRemoteManifest()
         throw PdfManifestException(QStringLiteral("Manifest response was HTML instead of JSON. Preview: ") +
                                    preview);
     }
-    if (!isJsonSyntaxValid(text)) {
+    if (!PdfDownloadManifest::isJsonSyntaxValid(text)) {
         logError(QStringLiteral("manifest parse failed: response was not valid JSON. Preview: ") + preview);
         throw PdfManifestException(QStringLiteral("Manifest response was not valid JSON. Preview: ") +
                                    preview);
@@ -507,10 +581,13 @@ QCoro::Task<PdfDownloadManifest> PdfDownloadService::fetchRemoteManifest()
 
 QCoro::Task<QString> PdfDownloadService::downloadAndCache(PdfDownloadManifest manifest)
 {
+    const LifetimeGuard lifetime = m_lifetime.guard();
     std::exception_ptr last;
     for (int attempt = 1; attempt <= m_options.maxAttempts; ++attempt) {
         try {
-            co_return co_await downloadAndCacheOnce(manifest);
+            const QString committed = co_await downloadAndCacheOnce(manifest);
+            lifetime.ensureAlive();
+            co_return committed;
         } catch (const PdfDownloadException &error) {
             logError(QStringLiteral("download attempt %1 failed: %2").arg(attempt).arg(error.message()));
             last = std::current_exception();
@@ -521,144 +598,189 @@ QCoro::Task<QString> PdfDownloadService::downloadAndCache(PdfDownloadManifest ma
     throw PdfDownloadException(m_config.downloadFailedMessage, PdfDownloadFailure::unknown);
 }
 
+// A PdfDownloadException passes unchanged; a transfer error becomes the attempt's message and
+// kind (a time-out also tears the connection down); anything else passes unchanged.
 std::exception_ptr PdfDownloadService::mapAttemptFailure(std::exception_ptr failure)
 {
-    const QString name = m_config.displayName;
     try {
         std::rethrow_exception(failure);
     } catch (const PdfDownloadException &) {
         return failure;
     } catch (const TransferError &error) {
-        switch (error.kind()) {
-        case TransferError::Kind::timeout:
-            logError(QStringLiteral("download timed out: ") + error.message());
+        const TransferFailure mapped = transferFailureFor(error, TransferStage::downloadAttempt, m_config);
+        logError(mapped.logText);
+        if (error.kind() == TransferError::Kind::timeout)
             abortActiveRequest();
-            return std::make_exception_ptr(
-                PdfDownloadException(name + QStringLiteral(" download timed out. Please retry."),
-                                     PdfDownloadFailure::noConnection));
-        case TransferError::Kind::socket:
-        case TransferError::Kind::protocol:
-            logError(QStringLiteral("download failed: ") + error.message());
-            return std::make_exception_ptr(
-                PdfDownloadException(m_config.downloadFailedMessage, PdfDownloadFailure::noConnection));
-        case TransferError::Kind::tls:
-            logError(QStringLiteral("download failed: ") + error.message());
-            return std::make_exception_ptr(
-                PdfDownloadException(m_config.downloadFailedMessage, PdfDownloadFailure::certificate));
-        case TransferError::Kind::fileSystem:
-            logError(QStringLiteral("save failed: ") + error.message());
-            return std::make_exception_ptr(
-                PdfDownloadException(name + QStringLiteral(" could not be saved locally. Please retry."),
-                                     PdfDownloadFailure::storage));
-        }
+        return std::make_exception_ptr(PdfDownloadException(mapped.message, mapped.failure));
     } catch (...) {
+        return failure;
     }
-    return failure;
 }
 
 QCoro::Task<QString> PdfDownloadService::downloadAndCacheOnce(PdfDownloadManifest manifest)
 {
-    QString temporaryPath;
-    QPointer<QNetworkReply> reply;
-    std::unique_ptr<DownloadFileSink> sink;
-    QString target;
+    const LifetimeGuard lifetime = m_lifetime.guard();
+    DownloadAttempt attempt;
     std::exception_ptr failure;
     try {
-        const QDir directory(ensureCacheDirectory());
-        target = directory.filePath(m_config.pdfFileName);
-        temporaryPath = m_options.temporaryFileFactory(directory.path(), m_config.pdfFileName);
-
-        const QUrl address = pdfUriFor(m_config.pdfUrl, manifest);
-        const QString failedMessage = m_config.downloadFailedMessage;
-        const std::function<void()> raiseBadStatus = [failedMessage] {
-            throw PdfDownloadException(failedMessage, PdfDownloadFailure::server);
-        };
-        reply = co_await sendRequest(address, raiseBadStatus);
-        reply->setReadBufferSize(kReplyBufferBytes);
-        logEvent(QStringLiteral("Downloading %1 from %2").arg(m_config.pdfFileName, address.toString()));
-
-        sink = m_options.downloadSinkFactory(temporaryPath);
-        if (m_snapshot.downloadedBytes != 0)
-            updateSnapshot(
-                m_snapshot.copyWith([&](PdfDownloadSnapshot::Changes &c) { c.downloadedBytes = 0; }));
-        qint64 received = 0;
-        qint64 lastPercent = 0;
-        QByteArray header;
-        for (;;) {
-            while (reply && reply->bytesAvailable() > 0) {
-                QByteArray chunk = reply->read(kReadChunkBytes);
-                if (header.size() < kPdfHeader.size())
-                    header += chunk.left(kPdfHeader.size() - header.size());
-                received += chunk.size();
-                co_await sink->write(std::move(chunk));
-                const qint64 percent = received * 100 / manifest.size;
-                if (percent != lastPercent) {
-                    lastPercent = percent;
-                    updateSnapshot(m_snapshot.copyWith(
-                        [&](PdfDownloadSnapshot::Changes &c) { c.downloadedBytes = received; }));
-                }
-            }
-            if (!reply)
-                throw TransferError(TransferError::Kind::socket, QStringLiteral("The connection closed."));
-            if (reply->isFinished()) {
-                if (std::exception_ptr error = replyFailure(reply))
-                    std::rethrow_exception(error);
-                break;
-            }
-            const ReplyEvent event = co_await nextReplyEvent(reply, m_options.requestTimeout, false);
-            if (event == ReplyEvent::timeout) {
-                abortActiveRequest();
-                throw TransferError(TransferError::Kind::timeout,
-                                    QStringLiteral("PDF download stream timed out."));
-            }
-        }
-        const QString digest = co_await sink->close();
-
-        if (digest != manifest.sha256) {
-            logError(QStringLiteral("verification failed: checksum mismatch for ") + m_config.pdfFileName);
-            throw PdfDownloadException(m_config.checksumFailedMessage, PdfDownloadFailure::invalidFile);
-        }
-        if (received != manifest.size) {
-            logError(QStringLiteral("verification failed: size mismatch for ") + m_config.pdfFileName);
-            throw PdfDownloadException(m_config.sizeMismatchMessage, PdfDownloadFailure::invalidFile);
-        }
-        if (header != kPdfHeader) {
-            logError(QStringLiteral("verification failed: invalid PDF header for ") + m_config.pdfFileName);
-            throw PdfDownloadException(m_config.invalidPdfMessage, PdfDownloadFailure::invalidFile);
-        }
-
-        logEvent(QStringLiteral("Saving %1 into %2").arg(m_config.pdfFileName, directory.path()));
-        // One rename over the old file: readers see the old or the new file, never none.
-        co_await cachefiles::replaceFile(temporaryPath, target);
-        m_activeRequest = nullptr;
+        co_await openDownload(attempt, manifest);
+        lifetime.ensureAlive();
+        const ReceivedFile received = co_await receiveFile(attempt, manifest);
+        lifetime.ensureAlive();
+        verifyDownload(received, manifest);
+        co_await commitDownload(attempt);
+        lifetime.ensureAlive();
     } catch (...) {
         failure = std::current_exception();
     }
 
-    if (reply)
-        reply->deleteLater();
-    if (failure) {
-        m_activeRequest = nullptr;
-        if (reply && reply->isRunning())
-            reply->abort();
-        if (sink && !sink->isClosed())
-            co_await sink->discard();
-        sink.reset();
-        if (!temporaryPath.isEmpty())
-            co_await cachefiles::removeFilesQuietly(QStringList(temporaryPath));
-        std::rethrow_exception(mapAttemptFailure(failure));
+    // Clean-up, whatever happened; none of it needs the service, which may be gone by now.
+    if (attempt.reply) {
+        if (failure && attempt.reply->isRunning())
+            attempt.reply->abort();
+        attempt.reply->deleteLater();
     }
-    if (QFileInfo::exists(temporaryPath))
-        co_await cachefiles::removeFilesQuietly(QStringList(temporaryPath));
-    co_return target;
+    if (attempt.sink && !attempt.sink->isClosed())
+        co_await attempt.sink->discard();
+    attempt.sink.reset();
+    if (!attempt.temporaryPath.isEmpty() && QFileInfo::exists(attempt.temporaryPath))
+        co_await cachefiles::removeFilesQuietly(QStringList(attempt.temporaryPath));
+
+    lifetime.ensureAlive();
+    m_attemptTemporaryPath.clear();
+    m_activeRequest = nullptr;
+    if (failure)
+        std::rethrow_exception(isServiceDestroyed(failure) ? failure : mapAttemptFailure(failure));
+    co_return attempt.targetPath;
+}
+
+// Creates the temporary file and sends the request; returns with the response head.
+QCoro::Task<> PdfDownloadService::openDownload(DownloadAttempt &attempt, const PdfDownloadManifest &manifest)
+{
+    const LifetimeGuard lifetime = m_lifetime.guard();
+    attempt.directory = ensureCacheDirectory();
+    attempt.targetPath = QDir(attempt.directory).filePath(m_config.pdfFileName);
+    attempt.temporaryPath = m_options.temporaryFileFactory(attempt.directory, m_config.pdfFileName);
+    m_attemptTemporaryPath = attempt.temporaryPath;
+
+    const QUrl address = pdfUriFor(m_config.pdfUrl, manifest);
+    const QString failedMessage = m_config.downloadFailedMessage;
+    const std::function<void()> raiseBadStatus = [failedMessage] {
+        throw PdfDownloadException(failedMessage, PdfDownloadFailure::server);
+    };
+    attempt.reply = co_await sendRequest(address, raiseBadStatus);
+    lifetime.ensureAlive();
+    attempt.reply->setReadBufferSize(kReplyBufferBytes);
+    logEvent(QStringLiteral("Downloading %1 from %2").arg(m_config.pdfFileName, address.toString()));
+}
+
+// Streams the body into the temporary file and the digest, publishing the progress at each whole
+// percent; returns once the sink is closed.
+QCoro::Task<PdfDownloadService::ReceivedFile>
+PdfDownloadService::receiveFile(DownloadAttempt &attempt, const PdfDownloadManifest &manifest)
+{
+    const LifetimeGuard lifetime = m_lifetime.guard();
+    attempt.sink = m_options.downloadSinkFactory(attempt.temporaryPath);
+    if (m_snapshot.downloadedBytes != 0)
+        updateSnapshot(m_snapshot.copyWith([&](PdfDownloadSnapshot::Changes &c) { c.downloadedBytes = 0; }));
+    const qint64 total = manifest.size;
+    ReceivedFile received;
+    qint64 lastPercent = 0;
+    QPointer<QNetworkReply> reply = attempt.reply;
+    for (;;) {
+        while (reply && reply->bytesAvailable() > 0) {
+            QByteArray chunk = reply->read(kReadChunkBytes);
+            if (received.header.size() < kPdfHeader.size())
+                received.header += chunk.left(kPdfHeader.size() - received.header.size());
+            received.bytes += chunk.size();
+            co_await attempt.sink->write(std::move(chunk));
+            lifetime.ensureAlive();
+            const qint64 percent = received.bytes * 100 / total;
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                updateSnapshot(m_snapshot.copyWith(
+                    [&](PdfDownloadSnapshot::Changes &c) { c.downloadedBytes = received.bytes; }));
+            }
+        }
+        if (!reply)
+            throw TransferError(TransferError::Kind::socket, QStringLiteral("The connection closed."));
+        if (reply->isFinished()) {
+            if (std::exception_ptr error = replyFailure(reply))
+                std::rethrow_exception(error);
+            break;
+        }
+        const ReplyEvent event = co_await nextReplyEvent(reply, m_options.requestTimeout, false);
+        lifetime.ensureAlive();
+        if (event == ReplyEvent::timeout) {
+            abortActiveRequest();
+            throw TransferError(TransferError::Kind::timeout,
+                                QStringLiteral("PDF download stream timed out."));
+        }
+    }
+    received.digest = co_await attempt.sink->close();
+    lifetime.ensureAlive();
+    co_return received;
+}
+
+// Digest first, then size, then the "%PDF" header; each failure discards the file.
+void PdfDownloadService::verifyDownload(const ReceivedFile &received,
+                                        const PdfDownloadManifest &manifest) const
+{
+    if (received.digest != manifest.sha256) {
+        logError(QStringLiteral("verification failed: checksum mismatch for ") + m_config.pdfFileName);
+        throw PdfDownloadException(m_config.checksumFailedMessage, PdfDownloadFailure::invalidFile);
+    }
+    if (received.bytes != manifest.size) {
+        logError(QStringLiteral("verification failed: size mismatch for ") + m_config.pdfFileName);
+        throw PdfDownloadException(m_config.sizeMismatchMessage, PdfDownloadFailure::invalidFile);
+    }
+    if (received.header != kPdfHeader) {
+        logError(QStringLiteral("verification failed: invalid PDF header for ") + m_config.pdfFileName);
+        throw PdfDownloadException(m_config.invalidPdfMessage, PdfDownloadFailure::invalidFile);
+    }
+}
+
+QCoro::Task<> PdfDownloadService::commitDownload(DownloadAttempt &attempt)
+{
+    const LifetimeGuard lifetime = m_lifetime.guard();
+    logEvent(QStringLiteral("Saving %1 into %2").arg(m_config.pdfFileName, attempt.directory));
+    // One rename over the old file: readers see the old or the new file, never none.
+    co_await cachefiles::replaceFile(attempt.temporaryPath, attempt.targetPath);
+    lifetime.ensureAlive();
 }
 
 // ---- Committing ----
 
+// The file is in place; only a stored manifest equal to the sidecar makes it valid, so a run
+// interrupted between these steps downloads again.
+QCoro::Task<> PdfDownloadService::commitManifest(PdfDownloadManifest manifest, QString committedPath)
+{
+    const LifetimeGuard lifetime = m_lifetime.guard();
+    std::exception_ptr failure;
+    try {
+        co_await persistManifest(manifest);
+        lifetime.ensureAlive();
+        co_await writeManifestSidecar(manifest);
+        lifetime.ensureAlive();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (isServiceDestroyed(failure))
+        std::rethrow_exception(failure);
+    co_await discardUncommittedCache(committedPath);
+    lifetime.ensureAlive();
+    throw ManifestPersistenceException(
+        QStringLiteral("Could not persist %1 PDF manifest.").arg(m_config.displayName), describe(failure));
+}
+
 QCoro::Task<> PdfDownloadService::persistManifest(PdfDownloadManifest manifest)
 {
+    const LifetimeGuard lifetime = m_lifetime.guard();
     // Awaited into a variable: GCC 12 mishandles a co_await on a temporary inside a condition.
     const bool stored = co_await m_options.manifestWriter(m_config.manifestPreferenceKey, manifest.toJson());
+    lifetime.ensureAlive();
     if (!stored)
         throw TransferError(TransferError::Kind::fileSystem,
                             QStringLiteral("Could not persist PDF manifest."));
@@ -666,22 +788,28 @@ QCoro::Task<> PdfDownloadService::persistManifest(PdfDownloadManifest manifest)
 
 QCoro::Task<> PdfDownloadService::writeManifestSidecar(PdfDownloadManifest manifest)
 {
+    const LifetimeGuard lifetime = m_lifetime.guard();
     const QString path = QDir(ensureCacheDirectory()).filePath(m_config.manifestFileName);
     co_await cachefiles::writeFileAtomically(path, manifest.toJson().toUtf8());
+    lifetime.ensureAlive();
 }
 
 QCoro::Task<> PdfDownloadService::discardUncommittedCache(QString committedPath)
 {
+    const LifetimeGuard lifetime = m_lifetime.guard();
     const QString besideCommitted = QFileInfo(committedPath).dir().filePath(m_config.manifestFileName);
     QStringList paths{committedPath, besideCommitted};
     const QString inCacheDirectory = QDir(cacheDirectory()).filePath(m_config.manifestFileName);
     if (inCacheDirectory != besideCommitted)
         paths.append(inCacheDirectory);
     co_await cachefiles::removeFilesQuietly(paths);
+    lifetime.ensureAlive();
+    const QString key = m_config.manifestPreferenceKey;
     try {
-        co_await m_preferences.remove(m_config.manifestPreferenceKey);
+        co_await m_preferences.remove(key);
     } catch (...) {
     }
+    lifetime.ensureAlive();
 }
 
 } // namespace quillmere

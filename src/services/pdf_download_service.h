@@ -5,6 +5,7 @@
 #include "models/pdf_download_manifest.h"
 #include "models/pdf_download_snapshot.h"
 #include "services/http_client.h"
+#include "services/service_lifetime.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -61,8 +62,10 @@ public:
     explicit PdfDownloadService(PreferenceStore &preferences,
                                 const PdfDocumentConfig &documentConfig = PdfDocumentConfig::handbook(),
                                 PdfDownloadServiceOptions options = {}, QObject *parent = nullptr);
-    // A refresh still running is abandoned where it waits: it never resumes. Services live as
-    // long as the process; only tests and tools destroy them, after their refreshes.
+    // Removes this document's temporary download files (a download cut short by quitting would
+    // leave one behind) and abandons a running refresh: each of its coroutines, when it next
+    // resumes (network, timer or worker thread), finds the service gone and unwinds without
+    // touching it; the refresh's task then finishes, and so do the tasks that joined it.
     ~PdfDownloadService() override;
 
     const PdfDownloadSnapshot &snapshot() const { return m_snapshot; }
@@ -70,18 +73,21 @@ public:
     // "<support directory>/pdf".
     QString cacheDirectory() const;
 
-    // Validates the cache and publishes whether a verified file exists. Never fails.
+    // Removes the stale temporary download files of this document, validates the cache and
+    // publishes whether a verified file exists. Never fails.
     QCoro::Task<> initialize();
     // Starts a refresh, or joins the one in progress. Never fails.
     QCoro::Task<> refreshInBackground();
-    bool isRefreshing() const { return m_refreshInFlight; }
+    bool isRefreshing() const { return m_refreshRun != nullptr; }
+
+    // Deletes every temporary download file of this document in the cache folder, at once (it
+    // also runs on the way out, where nothing can be awaited). A running download loses its
+    // file, and that attempt fails.
+    void removeTemporaryFiles() const;
 
     // `pdfUrl` with its query kept and "v" set to the first 16 digits of the digest, so every
     // published version has its own address.
     static QUrl pdfUriFor(const QUrl &pdfUrl, const PdfDownloadManifest &manifest);
-
-Q_SIGNALS:
-    void refreshFinished();
 
 private:
     struct LocalCacheState
@@ -90,6 +96,9 @@ private:
         std::optional<QString> cachedFilePath;
         std::optional<PdfDownloadManifest> manifest;
     };
+    struct RefreshRun;
+    struct DownloadAttempt;
+    struct ReceivedFile;
 
     QCoro::Task<> refresh();
     void handleRefreshFailure(std::exception_ptr failure);
@@ -99,13 +108,19 @@ private:
     QCoro::Task<QString> readManifestBody(QPointer<QNetworkReply> reply);
     QCoro::Task<QString> downloadAndCache(PdfDownloadManifest manifest);
     QCoro::Task<QString> downloadAndCacheOnce(PdfDownloadManifest manifest);
+    QCoro::Task<> openDownload(DownloadAttempt &attempt, const PdfDownloadManifest &manifest);
+    QCoro::Task<ReceivedFile> receiveFile(DownloadAttempt &attempt, const PdfDownloadManifest &manifest);
+    void verifyDownload(const ReceivedFile &received, const PdfDownloadManifest &manifest) const;
+    QCoro::Task<> commitDownload(DownloadAttempt &attempt);
     std::exception_ptr mapAttemptFailure(std::exception_ptr failure);
     QCoro::Task<QPointer<QNetworkReply>> sendRequest(QUrl address, std::function<void()> raiseBadStatus);
     QNetworkReply *openOwnedRequest(const QUrl &address, const HttpClient::Headers &extraHeaders = {});
     void abortActiveRequest();
+    QCoro::Task<> commitManifest(PdfDownloadManifest manifest, QString committedPath);
     QCoro::Task<> persistManifest(PdfDownloadManifest manifest);
     QCoro::Task<> writeManifestSidecar(PdfDownloadManifest manifest);
     QCoro::Task<> discardUncommittedCache(QString committedPath);
+    QCoro::Task<> removeStaleTemporaryFiles();
     QString ensureCacheDirectory() const;
 
     void updateSnapshot(const PdfDownloadSnapshot &next);
@@ -117,7 +132,11 @@ private:
     PdfDocumentConfig m_config;
     PdfDownloadServiceOptions m_options;
     PdfDownloadSnapshot m_snapshot;
-    bool m_refreshInFlight = false;
+    // Every coroutine of this service checks it after each resumption; the destructor ends it.
+    ServiceLifetime m_lifetime;
+    std::shared_ptr<RefreshRun> m_refreshRun;
+    // The temporary file of the download in progress, which the start-up clean-up leaves alone.
+    QString m_attemptTemporaryPath;
     QPointer<QNetworkReply> m_activeRequest;
     HttpClient *m_httpClient = nullptr;
 };

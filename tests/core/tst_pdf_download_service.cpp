@@ -6,6 +6,7 @@
 #include "services/pdf_download_service.h"
 #include "task_test_support.h"
 
+#include <QCoro/QCoroTimer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,16 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 using namespace quillmere;
 using devserver::DocumentServer;
@@ -135,6 +145,55 @@ struct Fixture
     QStringList log;
 };
 
+// A service whose memory the test owns: once destroyed, the memory is overwritten (and, under
+// AddressSanitizer, poisoned), so that a coroutine touching the service after its destruction
+// crashes or is reported instead of passing unseen.
+class ScribbledService
+{
+public:
+    template<typename... Args>
+    explicit ScribbledService(Args &&...args)
+        : m_service(new (m_storage.get()) PdfDownloadService(std::forward<Args>(args)...))
+    {}
+
+    ~ScribbledService()
+    {
+        if (m_service)
+            m_service->~PdfDownloadService();
+#if defined(__SANITIZE_ADDRESS__)
+        else
+            ASAN_UNPOISON_MEMORY_REGION(m_storage.get(), sizeof(PdfDownloadService));
+#endif
+    }
+
+    PdfDownloadService *operator->() const
+    {
+        return m_service;
+    }
+
+    void destroy()
+    {
+        std::exchange(m_service, nullptr)->~PdfDownloadService();
+        std::memset(m_storage.get(), 0xa5, sizeof(PdfDownloadService));
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(m_storage.get(), sizeof(PdfDownloadService));
+#endif
+    }
+
+private:
+    static_assert(alignof(PdfDownloadService) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    std::unique_ptr<std::byte[]> m_storage{new std::byte[sizeof(PdfDownloadService)]};
+    PdfDownloadService *m_service;
+};
+
+// A manifest write that takes a while (a timer), and tells when it started.
+QCoro::Task<bool> slowManifestWrite(bool *started)
+{
+    *started = true;
+    co_await QCoro::sleepFor(200ms);
+    co_return true;
+}
+
 } // namespace
 
 class TestPdfDownloadService : public QObject
@@ -242,6 +301,14 @@ private Q_SLOTS:
         QTest::newRow("not json") << QByteArray("{\"version\": 1.0,")
                                   << QStringLiteral(
                                          "Manifest response was not valid JSON. Preview: {\"version\": 1.0,");
+        QTest::newRow("empty body") << QByteArray()
+                                    << QStringLiteral("Manifest response was not valid JSON. Preview: ");
+        QTest::newRow("comma list") << QByteArray("1,2")
+                                    << QStringLiteral("Manifest response was not valid JSON. Preview: 1,2");
+        QTest::newRow("two objects") << QByteArray("{} {}")
+                                     << QStringLiteral(
+                                            "Manifest response was not valid JSON. Preview: {} {}");
+        QTest::newRow("lone number") << QByteArray(" 42 ") << QStringLiteral("Invalid PDF manifest payload.");
         QTest::newRow("array") << QByteArray("[1, 2]") << QStringLiteral("Invalid PDF manifest payload.");
         QTest::newRow("number version") << manifestText(QStringLiteral("1"), digest, 10).replace("\"1\"", "1")
                                         << QStringLiteral("Invalid PDF manifest payload.");
@@ -601,6 +668,126 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f.cachePath(QStringLiteral("user_manual.pdf"))));
         QVERIFY(f.errorLines().last().endsWith(
             QStringLiteral("Could not persist User's Manual PDF manifest. Could not persist PDF manifest.")));
+    }
+
+    void jsonSyntax_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("object") << "{\"a\": [1, 2]}" << true;
+        QTest::newRow("array") << "[]" << true;
+        QTest::newRow("number") << "42" << true;
+        QTest::newRow("string") << "\"1,2\"" << true;
+        QTest::newRow("null with blanks") << " \n null\t" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blanks") << " \n " << false;
+        QTest::newRow("comma list") << "1,2" << false;
+        QTest::newRow("blank-separated") << "1 2" << false;
+        QTest::newRow("trailing comma") << "1," << false;
+        QTest::newRow("leading comma") << ",1" << false;
+        QTest::newRow("two objects") << "{} {}" << false;
+        QTest::newRow("closes the wrapper") << "1],[2" << false;
+        QTest::newRow("unfinished object") << "{\"a\": 1" << false;
+        QTest::newRow("bare word") << "yes" << false;
+    }
+
+    void jsonSyntax()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(PdfDownloadManifest::isJsonSyntaxValid(text), valid);
+    }
+
+    void initializeRemovesOnlyItsOwnStaleTemporaryFiles()
+    {
+        Fixture f;
+        const QStringList stale{QStringLiteral("user_manual.download.1700000000123456.tmp"),
+                                QStringLiteral("user_manual.download.7.tmp")};
+        const QStringList kept{
+            QStringLiteral("USER_MANUAL.download.5.tmp"),
+            QStringLiteral("notes.txt"),
+            QStringLiteral("the_vantorel.download.1700000000123456.tmp"), // the other document's
+            QStringLiteral("user_manual.download.12ab.tmp"),
+            QStringLiteral("user_manual.download.5.tmp.part"),
+            QStringLiteral("user_manual.download.tmp"),
+            QStringLiteral("user_manual.manifest.json"),
+            QStringLiteral("user_manual.pdf"),
+        };
+        for (const QString &name : stale + kept)
+            writeFile(f.cachePath(name), "partial");
+        QVERIFY(QDir().mkpath(f.cachePath(QStringLiteral("user_manual.download.9.tmp"))));
+
+        f.start();
+        const QDir cache(QDir(f.supportDirectory).filePath(QStringLiteral("pdf")));
+        QStringList left = cache.entryList(QDir::Files);
+        left.sort();
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(left, expected);
+        QVERIFY(cache.exists(QStringLiteral("user_manual.download.9.tmp"))); // a folder is never touched
+        QCOMPARE(readFile(f.cachePath(QStringLiteral("user_manual.pdf"))), QByteArray("partial"));
+    }
+
+    // A service destroyed while its work waits (on the network, a timer or a worker thread) must
+    // never be touched again: the waiting coroutines unwind on their own, the tasks finish, the
+    // connection closes and no temporary file stays behind.
+    void destroyedWhileWaiting_data()
+    {
+        QTest::addColumn<QString>("waitingFor");
+        QTest::newRow("hashing the cache at start (worker thread)") << "hash";
+        QTest::newRow("a stalled download (network)") << "network";
+        QTest::newRow("the manifest being stored (timer)") << "manifest";
+    }
+
+    void destroyedWhileWaiting()
+    {
+        QFETCH(QString, waitingFor);
+        Fixture f;
+        const QByteArray pdf = samplePdf(waitingFor == QLatin1String("hash") ? 16 * 1024 * 1024 : 256 * 1024);
+        f.publish(pdf);
+        PdfDownloadServiceOptions options = f.options();
+        bool writing = false;
+        if (waitingFor == QLatin1String("hash")) {
+            // A valid cache, which start-up hashes.
+            const QByteArray manifest = manifestText(QStringLiteral("1.0"), digestOf(pdf), pdf.size());
+            writeFile(f.cachePath(QStringLiteral("user_manual.pdf")), pdf);
+            writeFile(f.cachePath(QStringLiteral("user_manual.manifest.json")), manifest);
+            test::awaitTask(f.store->setString(QStringLiteral("pdf_download_service.user_manual_manifest"),
+                                               QString::fromUtf8(manifest)));
+        } else if (waitingFor == QLatin1String("network")) {
+            f.server.addFault(FaultRule::stallAfter(kPdfPath, 64 * 1024));
+        } else {
+            options.manifestWriter = [&writing](QString, QString) { return slowManifestWrite(&writing); };
+        }
+        ScribbledService service(
+            *f.store, PdfDocumentConfig::make(PdfDocumentType::userManual, f.server.baseUrl()), options);
+
+        int finished = 0;
+        const auto run = [&finished](QCoro::Task<> task) -> QCoro::Task<> {
+            co_await std::move(task);
+            ++finished;
+        };
+        std::vector<QCoro::Task<>> tasks;
+        if (waitingFor == QLatin1String("hash")) {
+            tasks.push_back(run(service->initialize()));
+            QVERIFY2(finished == 0, "the cache is still being hashed");
+        } else {
+            tasks.push_back(run(service->refreshInBackground()));
+            tasks.push_back(run(service->refreshInBackground())); // joins the first
+            if (waitingFor == QLatin1String("network"))
+                QTRY_VERIFY_WITH_TIMEOUT(service->snapshot().downloadedBytes > 0, 10000);
+            else
+                QTRY_VERIFY_WITH_TIMEOUT(writing, 10000);
+            QCOMPARE(finished, 0);
+        }
+
+        service.destroy();
+        QCOMPARE(f.temporaryFiles(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(finished, int(tasks.size()), 10000);
+        QTRY_COMPARE(f.server.openConnections(), 0);
+        // Whatever was still queued for the dead service has run by now.
+        QTest::qWait(300);
+        QCOMPARE(f.temporaryFiles(), QStringList());
     }
 
     void pdfUriFor_data()
