@@ -103,6 +103,11 @@ QCoro::Task<> refreshDocuments(PdfDownloadService &handbook, PdfDownloadService 
 
 QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
 {
+    // The log's hooks come first: what start-up reports before the log is initialised (a
+    // preference file set aside, a cache check) is kept and written first once it is (step 8).
+    AppLogService &appLog = AppLogService::instance();
+    appLog.installGlobalHandlers();
+
     // 1. Toolkit bindings.
     initializeToolkit(app);
 
@@ -126,12 +131,10 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     co_await runtime.handbookDownloads->initialize();
     co_await runtime.userManualDownloads->initialize();
 
-    // 8. The application log; from here on debug prints, reported errors, failed background
-    // tasks and uncaught exceptions reach it.
-    AppLogService &appLog = AppLogService::instance();
+    // 8. The application log: its file is written from here on, the entries kept since the
+    // start first.
     appLog.setFileManagerRevealer(showItemInFileManager);
     co_await appLog.initialize();
-    appLog.installGlobalHandlers();
 
     // 12. The root view.
     auto *root = new MyApp(

@@ -243,11 +243,40 @@ QCoro::Task<> AppLogService::initialize()
         {
             QMutexLocker lock(&m_queueMutex);
             m_logsDirectory = directory;
+            m_fileLoggingOff = false;
+            queueEarlyEntries();
         }
         co_await log(initializedMessage(directory));
     } catch (...) {
+        {
+            QMutexLocker lock(&m_queueMutex);
+            m_fileLoggingOff = true;
+            m_earlyEntries.clear();
+            m_earlyBytes = 0;
+            m_droppedEarlyEntries = 0;
+        }
         printInitializeFailure(std::current_exception());
     }
+}
+
+void AppLogService::queueEarlyEntries()
+{
+    if (m_droppedEarlyEntries > 0)
+        m_earlyEntries.append(
+            formatEntry(m_options.clock(),
+                        QStringLiteral("AppLogService: %1 entries logged before initialization "
+                                       "were dropped (buffer full)")
+                            .arg(m_droppedEarlyEntries),
+                        {}));
+    if (!m_earlyEntries.isEmpty())
+        (void)runOnWriter<void>(*m_writer,
+                                [directory = m_logsDirectory, entries = std::move(m_earlyEntries)] {
+                                    for (const QByteArray &entry : entries)
+                                        appendEntry(directory, entry);
+                                });
+    m_earlyEntries = {};
+    m_earlyBytes = 0;
+    m_droppedEarlyEntries = 0;
 }
 
 QCoro::Task<> AppLogService::log(QString message, QString stackTrace)
@@ -272,18 +301,27 @@ QFuture<void> AppLogService::enqueueEntry(const QString &message, const QString 
         // Timestamp and queue position are taken together, so the file is in timestamp order.
         QMutexLocker lock(&m_queueMutex);
         QByteArray entry = formatEntry(m_options.clock(), message, stackTrace);
-        if (m_logsDirectory.isEmpty())
-            return runOnWriter<void>(*m_writer, [] {});
-        return runOnWriter<void>(*m_writer, [directory = m_logsDirectory, entry = std::move(entry)] {
-            appendEntry(directory, entry);
-        });
+        if (!m_logsDirectory.isEmpty())
+            return runOnWriter<void>(*m_writer, [directory = m_logsDirectory, entry = std::move(entry)] {
+                appendEntry(directory, entry);
+            });
+        // Not initialised yet: kept for `initialize`, within a bound, since a process that never
+        // initialises its log (a tool, a test) must not grow without end.
+        if (!m_fileLoggingOff) {
+            if (m_earlyBytes + entry.size() <= kMaxEarlyBytes) {
+                m_earlyBytes += entry.size();
+                m_earlyEntries.append(std::move(entry));
+            } else {
+                ++m_droppedEarlyEntries;
+            }
+        }
     } catch (...) {
         // Logging never fails its caller.
-        QPromise<void> dropped;
-        dropped.start();
-        dropped.finish();
-        return dropped.future();
     }
+    QPromise<void> settled;
+    settled.start();
+    settled.finish();
+    return settled.future();
 }
 
 void AppLogService::waitForPendingWrites(int timeoutMs)

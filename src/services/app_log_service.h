@@ -43,7 +43,9 @@ struct AppLogServiceOptions
 // application support directory, which rotates to "quillmere.log.1" before it would pass 1 MiB.
 // Entries are written one at a time, in the order of the calls, by a single writer thread, so
 // the UI thread never waits for the disk and rotation never races a write. Logging never fails:
-// a write that cannot be done is dropped.
+// a write that cannot be done is dropped. Entries logged before `initialize` (start-up checks
+// the caches and the preference file first) are kept and written first, with their own
+// timestamps, once the directory exists.
 class AppLogService
 {
 public:
@@ -53,22 +55,25 @@ public:
     static constexpr char kLogsDirectoryName[] = "logs";
     static constexpr char kCurrentFileName[] = "quillmere.log";
     static constexpr char kPreviousFileName[] = "quillmere.log.1";
+    // What is kept of the entries logged before `initialize`; later ones are counted and dropped.
+    static constexpr qint64 kMaxEarlyBytes = 1024 * 1024;
 
     explicit AppLogService(AppLogServiceOptions options = {});
     ~AppLogService();
     AppLogService(const AppLogService &) = delete;
     AppLogService &operator=(const AppLogService &) = delete;
 
-    // The process-wide log. It writes nothing until start-up has initialised it; it lives until
-    // the process ends.
+    // The process-wide log. It keeps what it is given until start-up has initialised it; it lives
+    // until the process ends.
     static AppLogService &instance();
 
     // Start-up hands in the desktop's file manager adapter, which lives outside the core layer.
     void setFileManagerRevealer(FileManagerRevealer revealer);
 
-    // Creates the logs directory (with its parents) and turns file logging on. A failure leaves
-    // file logging off for the run and is printed once to the debug output. A second call does
-    // nothing.
+    // Creates the logs directory (with its parents) and turns file logging on: the entries kept
+    // from before are written first, in order, then "Log service initialized at <directory>".
+    // A failure drops them, leaves file logging off for the run and is printed once to the debug
+    // output. A second call does nothing.
     QCoro::Task<> initialize();
 
     // Routes into the log: the debug output (Qt's message handler), reported errors
@@ -77,7 +82,8 @@ public:
     void installGlobalHandlers();
     bool globalHandlersInstalled() const { return m_handlersInstalled; }
 
-    // Formats the entry now and queues its write; finishes once it is on disk (or dropped).
+    // Formats the entry now and queues its write; finishes once it is on disk (or dropped). Before
+    // `initialize` the entry is kept for later and this finishes at once.
     // Call on the UI thread; elsewhere, print through the debug output.
     QCoro::Task<> log(QString message, QString stackTrace = {});
 
@@ -109,7 +115,8 @@ public:
 
 private:
     QFuture<void> enqueueEntry(const QString &message, const QString &stackTrace);
-    QFuture<void> enqueueWrite(QByteArray entry);
+    // Queues the kept early entries behind everything queued so far. Call with the queue locked.
+    void queueEarlyEntries();
     // Blocks until the writer is idle, at most `timeoutMs`; for the moments before the process
     // dies (fatal message, terminate, application teardown).
     void waitForPendingWrites(int timeoutMs);
@@ -125,6 +132,12 @@ private:
     // thread through the debug output.
     mutable QMutex m_queueMutex;
     QString m_logsDirectory;
+    // Until `initialize` settles: the entries logged so far, formatted, in order.
+    QList<QByteArray> m_earlyEntries;
+    qint64 m_earlyBytes = 0;
+    qint64 m_droppedEarlyEntries = 0;
+    // Set when `initialize` failed: nothing is kept from then on.
+    bool m_fileLoggingOff = false;
 
     bool m_handlersInstalled = false;
     QtMessageHandler m_previousMessageHandler = nullptr;

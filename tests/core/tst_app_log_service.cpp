@@ -166,8 +166,50 @@ private Q_SLOTS:
         test::awaitTask(f.log.initialize());
         test::awaitTask(f.log.initialize());
         QCOMPARE(f.log.logsDirectory(), std::optional<QString>(f.logsDir()));
-        QCOMPARE(readFile(f.currentFile()), f.initLine());
+        QCOMPARE(readFile(f.currentFile()), "[2024-03-05T14:07:09.123] before initialize\n" + f.initLine());
         QVERIFY(!QFileInfo::exists(f.previousFile()));
+    }
+
+    // Start-up reports things (a preference file set aside, a cache check) before the log is
+    // initialised; they reach the file first, in order, with the time they happened.
+    void entriesBeforeInitializeAreWrittenFirst()
+    {
+        LogFixture f;
+        f.log.installGlobalHandlers();
+        f.now = kFixedTime - std::chrono::seconds(2);
+        (void)f.log.log(QStringLiteral("[PdfDownload] PdfDownload error: cache check failed: unreadable"));
+        f.now = kFixedTime - std::chrono::seconds(1) + std::chrono::microseconds(5);
+        QTest::ignoreMessage(QtWarningMsg, "Preferences: the file was set aside");
+        qWarning("Preferences: the file was set aside");
+        test::awaitTask(f.log.flushAndClose());
+        QVERIFY(!QFileInfo::exists(f.logsDir()));
+
+        f.now = kFixedTime;
+        test::awaitTask(f.log.initialize());
+        (void)f.log.log(QStringLiteral("after"));
+        test::awaitTask(f.log.flushAndClose());
+        QCOMPARE(readFile(f.currentFile()),
+                 "[2024-03-05T14:07:07.123] [PdfDownload] PdfDownload error: cache check failed: unreadable\n"
+                 "[2024-03-05T14:07:08.123005] Preferences: the file was set aside\n" +
+                     f.initLine() + "[2024-03-05T14:07:09.123] after\n");
+    }
+
+    // A process that never initialises its log keeps a bounded amount; what did not fit is counted.
+    void entriesBeforeInitializeAreBounded()
+    {
+        LogFixture f;
+        const QString large(400 * 1024, QLatin1Char('e'));
+        for (int i = 0; i < 3; ++i)
+            (void)f.log.log(QString::number(i) + large);
+        test::awaitTask(f.log.initialize());
+        const QList<QByteArray> lines = readFile(f.currentFile()).split('\n');
+        QCOMPARE(lines.size(), 5); // two kept, the notice, the first line, the empty rest
+        QVERIFY(lines[0].startsWith("[2024-03-05T14:07:09.123] 0eee"));
+        QVERIFY(lines[1].startsWith("[2024-03-05T14:07:09.123] 1eee"));
+        QCOMPARE(lines[2],
+                 "[2024-03-05T14:07:09.123] AppLogService: 1 entries logged before initialization were "
+                 "dropped (buffer full)");
+        QCOMPARE(lines[3] + '\n', f.initLine());
     }
 
     void initializeFailureTurnsFileLoggingOff_data()
