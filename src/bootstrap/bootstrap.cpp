@@ -10,9 +10,11 @@
 #include "navigation/pdf_navigation_session_state.h"
 #include "pages/destination_pages.h"
 #include "platform/ui/desktop_file_manager.h"
+#include "platform/ui/desktop_mailto_launcher.h"
 #include "platform/ui/screen_display_bounds_provider.h"
 #include "platform/ui/widget_window_adapter.h"
 #include "services/app_log_service.h"
+#include "services/support_email_service.h"
 #include "shell/main_window.h"
 #include "theme/app_style.h"
 #include "theme/app_theme.h"
@@ -21,6 +23,25 @@
 #include <stdexcept>
 
 namespace quillmere {
+
+namespace {
+
+// The process-wide slot of the exit hook, so that a second start-up replaces the first one's.
+QMetaObject::Connection &supportArchiveExitListener()
+{
+    static QMetaObject::Connection listener;
+    return listener;
+}
+
+// A closing window does not wait for this: the archive goes, then every log entry reaches the
+// disk, in the background.
+QCoro::Task<> deleteSupportArchiveAndCloseLog()
+{
+    co_await SupportEmailService::instance().deleteLogsArchive();
+    co_await AppLogService::instance().flushAndClose();
+}
+
+} // namespace
 
 void initializeToolkit(QApplication &app)
 {
@@ -81,8 +102,9 @@ QCoro::Task<> configureDesktopWindow(AppRuntime &runtime)
     // store finishes its writes before the process ends.
     QObject::connect(&window, &MainWindow::closeRequested, windowState, [windowState] {
         startDetached(windowState->flushPendingSave(), QStringLiteral("while saving the window bounds"));
-        // The close itself is not held back; the log finishes its writes in the background.
-        startDetached(AppLogService::instance().flushAndClose(), QStringLiteral("while closing the log"));
+        // The close itself is not held back; the support archive is deleted and the log finishes
+        // its writes in the background.
+        startDetached(deleteSupportArchiveAndCloseLog(), QStringLiteral("while closing the log"));
     });
     co_return;
 }
@@ -99,6 +121,21 @@ QCoro::Task<> refreshDocuments(PdfDownloadService &handbook, PdfDownloadService 
         qDebug().noquote() << QStringLiteral("[PdfDownload] PdfDownload error: ") +
                                   describeException(std::current_exception());
     }
+}
+
+void disposeSupportArchiveExitListener()
+{
+    QObject::disconnect(supportArchiveExitListener());
+    supportArchiveExitListener() = {};
+}
+
+void registerSupportArchiveExitListener(SupportEmailService &service)
+{
+    disposeSupportArchiveExitListener();
+    // The deletion finishes before it returns, so the process ends without the archive.
+    supportArchiveExitListener() = QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [&service] {
+        startDetached(service.deleteLogsArchive(), QStringLiteral("while deleting the support logs archive"));
+    });
 }
 
 QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
@@ -135,6 +172,14 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     // start first.
     appLog.setFileManagerRevealer(showItemInFileManager);
     co_await appLog.initialize();
+
+    // 9. Support archives that earlier runs left behind go, without holding up start-up.
+    SupportEmailService &support = SupportEmailService::instance();
+    support.setMailtoLauncher(openMailtoAddress);
+    startDetached(support.deleteStaleLogsArchives(), QStringLiteral("while deleting stale support archives"));
+
+    // 10. Leaving the application deletes this run's archive.
+    registerSupportArchiveExitListener(support);
 
     // 12. The root view.
     auto *root = new MyApp(

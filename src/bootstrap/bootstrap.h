@@ -14,6 +14,8 @@ class QApplication;
 
 namespace quillmere {
 
+class SupportEmailService;
+
 // What lives for the whole process once start-up has run.
 struct AppRuntime
 {
@@ -42,6 +44,11 @@ QCoro::Task<> configureDesktopWindow(AppRuntime &runtime);
 
 // Refreshes both documents at once; a failure that escapes the services is logged.
 QCoro::Task<> refreshDocuments(PdfDownloadService &handbook, PdfDownloadService &userManual);
+
+// The application's exit deletes the support logs archive. Registering again replaces the hook
+// registered before.
+void registerSupportArchiveExitListener(SupportEmailService &service);
+void disposeSupportArchiveExitListener();
 
 // The whole start-up, in order. Failures are not caught here: they end start-up.
 QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime);

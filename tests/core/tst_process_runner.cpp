@@ -49,6 +49,17 @@ private Q_SLOTS:
         else
             QCOMPARE(status, std::optional<int>(expected));
     }
+
+    void standardOutputKept()
+    {
+        std::optional<ProcessOutput> output;
+        const QStringList arguments{"-c", "printf 'one\\ntwo\\0three'; exit 4"};
+        auto run = [&]() -> QCoro::Task<> { output = co_await runProcessForOutput("sh", arguments); };
+        auto running = run();
+        QTRY_VERIFY(output.has_value());
+        QCOMPARE(output->exitStatus, 4);
+        QCOMPARE(output->standardOutput, QByteArray("one\ntwo\0three", 13));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProcessRunner)

@@ -6,6 +6,12 @@
 
 namespace quillmere {
 
+QString operatingSystemDescription()
+{
+    return QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() + QLatin1Char(' ') +
+           QSysInfo::kernelVersion() + QLatin1Char(')');
+}
+
 QCoro::Task<PackageInfo> readPackageInfo()
 {
     co_return PackageInfo{
@@ -13,8 +19,7 @@ QCoro::Task<PackageInfo> readPackageInfo()
         QStringLiteral("quillmere"),
         QString::fromLatin1(buildinfo::kVersion),
         QString::fromLatin1(buildinfo::kBuildNumber),
-        QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() + QLatin1Char(' ') +
-            QSysInfo::kernelVersion() + QLatin1Char(')'),
+        operatingSystemDescription(),
     };
 }
 

@@ -4,47 +4,125 @@
 #include <QFuture>
 #include <QProcess>
 #include <QPromise>
+#include <QTimer>
 
 #include <memory>
-#include <optional>
 #include <stdexcept>
 
 namespace quillmere {
 
+namespace {
+
+enum class Ending { exited, crashed, failedToStart, stillRunning };
+
+struct Outcome
+{
+    Ending ending = Ending::exited;
+    int exitCode = 0;
+};
+
+// Settles once, with whichever comes first: the exit, the failure to start (which may be
+// reported from inside start()), or the end of the grace period when there is one.
+class OutcomeWatch
+{
+public:
+    explicit OutcomeWatch(QProcess *process, std::optional<std::chrono::milliseconds> grace = std::nullopt)
+        : m_promise(std::make_shared<QPromise<Outcome>>())
+    {
+        m_promise->start();
+        auto promise = m_promise;
+        auto settle = [promise](Outcome outcome) {
+            if (promise->future().isFinished())
+                return;
+            promise->addResult(outcome);
+            promise->finish();
+        };
+        QObject::connect(
+            process, &QProcess::finished, process, [settle](int exitCode, QProcess::ExitStatus status) {
+                settle({status == QProcess::NormalExit ? Ending::exited : Ending::crashed, exitCode});
+            });
+        QObject::connect(process, &QProcess::errorOccurred, process, [settle](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                settle({Ending::failedToStart, 0});
+        });
+        if (grace)
+            QTimer::singleShot(*grace, process, [settle] { settle({Ending::stillRunning, 0}); });
+    }
+
+    QFuture<Outcome> future() const { return m_promise->future(); }
+
+private:
+    std::shared_ptr<QPromise<Outcome>> m_promise;
+};
+
+void prepare(QProcess &process, const QString &program, const QStringList &arguments, bool keepOutput)
+{
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!keepOutput)
+        process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+}
+
+std::runtime_error startFailure(const QString &program, const QProcess &process)
+{
+    return std::runtime_error(
+        QStringLiteral("could not start %1: %2").arg(program, process.errorString()).toStdString());
+}
+
+int exitStatusOf(const Outcome &outcome)
+{
+    return outcome.ending == Ending::exited ? outcome.exitCode : -1;
+}
+
+} // namespace
+
 QCoro::Task<int> runProcess(QString program, QStringList arguments)
 {
     auto process = std::make_unique<QProcess>();
-    process->setProgram(program);
-    process->setArguments(arguments);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardInputFile(QProcess::nullDevice());
-
-    // Filled by whichever comes first: the exit, or the failure to start (which may be reported
-    // from inside start()). Empty means the program never ran.
-    QPromise<std::optional<int>> outcome;
-    QFuture<std::optional<int>> ended = outcome.future();
-    outcome.start();
-    QObject::connect(process.get(), &QProcess::finished, process.get(),
-                     [&outcome](int exitCode, QProcess::ExitStatus status) {
-                         outcome.addResult(
-                             std::optional<int>(status == QProcess::NormalExit ? exitCode : -1));
-                         outcome.finish();
-                     });
-    QObject::connect(process.get(), &QProcess::errorOccurred, process.get(),
-                     [&outcome](QProcess::ProcessError error) {
-                         if (error != QProcess::FailedToStart)
-                             return;
-                         outcome.addResult(std::optional<int>());
-                         outcome.finish();
-                     });
+    prepare(*process, program, arguments, false);
+    OutcomeWatch watch(process.get());
     process->start();
+    const Outcome outcome = co_await watch.future();
+    if (outcome.ending == Ending::failedToStart)
+        throw startFailure(program, *process);
+    co_return exitStatusOf(outcome);
+}
 
-    const std::optional<int> status = co_await ended;
-    if (!status)
-        throw std::runtime_error(
-            QStringLiteral("could not start %1: %2").arg(program, process->errorString()).toStdString());
-    co_return *status;
+QCoro::Task<ProcessOutput> runProcessForOutput(QString program, QStringList arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    prepare(*process, program, arguments, true);
+    OutcomeWatch watch(process.get());
+    process->start();
+    const Outcome outcome = co_await watch.future();
+    if (outcome.ending == Ending::failedToStart)
+        throw startFailure(program, *process);
+    co_return ProcessOutput{exitStatusOf(outcome), process->readAllStandardOutput()};
+}
+
+QCoro::Task<std::optional<int>> runProcessWithGrace(QString program, QStringList arguments,
+                                                    std::chrono::milliseconds grace)
+{
+    // Not owned by this frame: a program still running after the grace period outlives it and
+    // deletes its handle when it ends.
+    auto *process = new QProcess;
+    prepare(*process, program, arguments, false);
+    OutcomeWatch watch(process, grace);
+    process->start();
+    const Outcome outcome = co_await watch.future();
+    if (outcome.ending == Ending::stillRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        // It may have ended while this task waited to resume.
+        if (process->state() == QProcess::NotRunning)
+            process->deleteLater();
+        co_return std::nullopt;
+    }
+    const std::unique_ptr<QProcess> ended(process);
+    if (outcome.ending == Ending::failedToStart)
+        throw startFailure(program, *process);
+    co_return exitStatusOf(outcome);
 }
 
 } // namespace quillmere
