@@ -5,6 +5,7 @@
 #include "navigation/web_view_navigation_generation_tracker.h"
 #include "pages/resources_hub_page.h"
 #include "services/app_log_service.h"
+#include "services/support_email_service.h"
 #include "services/web_view_cover.h"
 #include "services/window_state_service.h"
 #include "shell/active_root_destination_scope.h"
@@ -323,9 +324,11 @@ QCoro::Task<> AppShell::quitApplication()
 {
     qDebug().noquote() << "Quitting Quillmere";
     try {
-        // Pending window bounds first, then every log entry written so far, then the window.
+        // Pending window bounds first, then the support archive, then every log entry written
+        // so far, then the window.
         if (m_windowState)
             co_await m_windowState->flushPendingSave();
+        co_await SupportEmailService::instance().deleteLogsArchive();
         co_await AppLogService::instance().flushAndClose();
         if (QWidget *mainWindow = window(); mainWindow && !mainWindow->close())
             throw std::runtime_error("the window refused to close");
