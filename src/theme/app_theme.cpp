@@ -1,5 +1,7 @@
 #include "theme/app_theme.h"
 
+#include "theme/application_constants.h"
+
 #include <QDebug>
 #include <QFontDatabase>
 
@@ -109,7 +111,8 @@ QPalette AppTheme::palette() const
     set(QPalette::Link, &S::primary);
     set(QPalette::ToolTipBase, &S::inverseSurface);
     set(QPalette::ToolTipText, &S::inverseOnSurface);
-    set(QPalette::PlaceholderText, &S::onSurfaceVariant);
+    // Hints of every text field read like the search fields' hints.
+    p.setColor(QPalette::All, QPalette::PlaceholderText, ApplicationConstants::searchHintStyle(*this).color);
     set(QPalette::BrightText, &S::error);
     set(QPalette::Light, &S::surfaceBright);
     set(QPalette::Midlight, &S::surfaceContainerHigh);

@@ -20,12 +20,24 @@ inline QColor toQColor(uint32_t argb)
     return QColor::fromRgba(argb);
 }
 
+// How much denser than the standard Material layout controls are (each axis -4 ... 4).
+struct VisualDensity
+{
+    qreal horizontal = 0;
+    qreal vertical = 0;
+
+    // Material's density on desktop platforms.
+    static constexpr VisualDensity compact() { return {-2, -2}; }
+    bool operator==(const VisualDensity &) const = default;
+};
+
 // Everything a widget paints from: the colour scheme, the type scale and a few timings.
 struct AppTheme
 {
     Brightness brightness = Brightness::light;
     color::ColorScheme colors{};
     TypeScale text;
+    VisualDensity visualDensity = VisualDensity::compact();
 
     bool isDark() const { return brightness == Brightness::dark; }
     QColor color(ColorRole role) const { return toQColor(colors.*role); }

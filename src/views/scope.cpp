@@ -51,3 +51,22 @@ QObject *findScopeValue(const QWidget *from, const char *scopeName)
 }
 
 } // namespace quillmere::detail
+
+namespace quillmere {
+
+void inheritScopes(QWidget *host, const QWidget *from)
+{
+    QHash<QByteArray, QObject *> seen;
+    for (const QWidget *w = from; w; w = w->parentWidget()) {
+        if (const detail::ScopeTable *table = detail::tableOf(w)) {
+            for (auto it = table->values.constBegin(); it != table->values.constEnd(); ++it) {
+                if (it.value() && !seen.contains(it.key()))
+                    seen.insert(it.key(), it.value());
+            }
+        }
+    }
+    for (auto it = seen.constBegin(); it != seen.constEnd(); ++it)
+        detail::installScopeValue(host, it.key().constData(), it.value());
+}
+
+} // namespace quillmere

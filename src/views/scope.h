@@ -14,6 +14,11 @@ void installScopeValue(QWidget *host, const char *scopeName, QObject *value);
 QObject *findScopeValue(const QWidget *from, const char *scopeName);
 } // namespace detail
 
+// Publishes on `host` every scope value that `from` sees (the nearest of each name). An
+// overlay laid over the whole window sits above the root view's scopes; it takes those of
+// the view that opened it, as if it were opened in its place.
+void inheritScopes(QWidget *host, const QWidget *from);
+
 // Publishes one object to every widget below the host. Widgets find it by walking up their
 // parents; `of` fails with an error naming the scope, `maybeOf` answers null.
 template<typename T> class Scope

@@ -15,6 +15,7 @@
 
 #include "constants/app_config.h"
 #include "platform/core/preference_store.h"
+#include "popover_shots.h"
 #include "resources_hub_shots.h"
 #include "platform/core/web_view_controller.h"
 
@@ -239,6 +240,15 @@ int main(int argc, char *argv[])
     initializeToolkit(app);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
     QDir().mkpath(dir.path());
+    const auto makeRoot = [](ThemeMode m) { return new MyApp(preferences(), StartupValues{m}, pageBuilder()); };
+
+    // "screenshots DIR popover" renders only the popovers, for quick looks while working on them.
+    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("popover")) {
+        for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
+            savePopoverShots(mode, dir, mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                             makeRoot);
+        return 0;
+    }
 
     const QList<QSize> sizes{{1280, 800}, {600, 700}};
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
@@ -264,6 +274,7 @@ int main(int argc, char *argv[])
         saveWebViewPages(mode, dir, theme);
         saveResourcesHubShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         saveRails(mode, dir, theme);
+        savePopoverShots(mode, dir, theme, makeRoot);
         {
             MyApp root(preferences(), StartupValues{mode}, pageBuilder());
             root.resize(1280, 800);

@@ -1,0 +1,202 @@
+#include "views/navigation_popover_scaffold.h"
+
+#include "theme/theme_notifier.h"
+#include "views/material/material_button_base.h"
+#include "views/material/symbol_icon.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace quillmere {
+
+namespace {
+
+constexpr qreal kIconSize = 24;
+constexpr qreal kIndicatorHeight = 3;
+
+// One tab of the strip: the icon directly above the label; the selected one in the primary
+// colour over an indicator as wide as its content.
+class TabButton : public MaterialButtonBase
+{
+public:
+    TabButton(const NavigationPopoverTab &tab, QWidget *parent)
+        : MaterialButtonBase(parent)
+        , m_icon(tab.icon)
+        , m_label(tab.label)
+    {
+        setText(tab.label);
+        setAccessibleName(tab.label);
+        setCheckable(true);
+        setAutoExclusive(true);
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(NavigationPopoverScaffold::kTabStripHeight);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(appTheme(this).text.titleSmall.font);
+        return {qCeil(qMax(kIconSize, metrics.horizontalAdvance(m_label))) + 32,
+                NavigationPopoverScaffold::kTabStripHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &theme = appTheme(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ColorRole role =
+            isChecked() ? &color::ColorScheme::primary : &color::ColorScheme::onSurfaceVariant;
+        if (const qreal state = stateLayerOpacity(); state > 0)
+            painter.fillRect(rect(), theme.color(isChecked() ? role : &color::ColorScheme::onSurface, state));
+        const TextStyle &style = theme.text.titleSmall;
+        const QFontMetricsF metrics(style.font);
+        const qreal labelWidth = metrics.horizontalAdvance(m_label);
+        const qreal contentHeight = kIconSize + style.lineHeight;
+        const qreal top = (height() - contentHeight) / 2;
+        paintSymbol(painter, QRectF((width() - kIconSize) / 2, top, kIconSize, kIconSize), m_icon, kIconSize,
+                    theme.color(role), isChecked());
+        painter.setFont(style.font);
+        painter.setPen(theme.color(role));
+        painter.drawText(QRectF(0, top + kIconSize, width(), style.lineHeight), Qt::AlignCenter, m_label);
+        if (isChecked()) {
+            // The indicator spans the tab's content, with rounded top corners.
+            const qreal contentWidth = qMax(kIconSize, labelWidth);
+            const QRectF indicator((width() - contentWidth) / 2, height() - kIndicatorHeight, contentWidth,
+                                   kIndicatorHeight + kIndicatorHeight);
+            QPainterPath shape;
+            shape.addRoundedRect(indicator, kIndicatorHeight, kIndicatorHeight);
+            painter.setClipRect(rect());
+            painter.fillPath(shape, theme.color(&color::ColorScheme::primary));
+            painter.setClipping(false);
+        }
+        if (isFocusVisible()) {
+            painter.setPen(QPen(theme.color(&color::ColorScheme::secondary), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
+        }
+    }
+
+private:
+    SymbolCodePoint m_icon;
+    QString m_label;
+};
+
+// The strip's divider along its bottom edge.
+class TabStrip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - 1, width(), 1),
+                         appTheme(this).color(&color::ColorScheme::outlineVariant));
+    }
+};
+
+} // namespace
+
+QMarginsF navigationPopoverTabPadding(const VisualDensity &density)
+{
+    // Half of the density's vertical size adjustment (4 per step).
+    return QMarginsF(16, 16, 16, 12 + 4 * density.vertical / 2);
+}
+
+NavigationPopoverTabSelection::NavigationPopoverTabSelection(int length, int initialIndex, QObject *parent)
+    : QObject(parent)
+    , m_length(length)
+    , m_index(qBound(0, initialIndex, qMax(0, length - 1)))
+{}
+
+void NavigationPopoverTabSelection::setIndex(int index)
+{
+    index = qBound(0, index, qMax(0, m_length - 1));
+    if (index == m_index)
+        return;
+    m_index = index;
+    Q_EMIT indexChanged(index);
+}
+
+NavigationPopoverScaffold::NavigationPopoverScaffold(QList<NavigationPopoverTab> tabs, QWidget *bottomBar,
+                                                     int initialIndex, std::function<void(int)> onTabTapped,
+                                                     Wrapper wrapper, QWidget *parent)
+    : QWidget(parent)
+    , m_selection(new NavigationPopoverTabSelection(int(tabs.size()), initialIndex, this))
+    , m_bodies(new QStackedWidget)
+    , m_bottomBar(bottomBar)
+{
+    setObjectName(QStringLiteral("navigation-popover-scaffold"));
+    NavigationPopoverTabSelectionScope.install(this, m_selection);
+
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *strip = new TabStrip(page);
+    auto *tabRow = new QHBoxLayout(strip);
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(0);
+    const QMarginsF padding = navigationPopoverTabPadding(appTheme(this).visualDensity);
+    for (int i = 0; i < tabs.size(); ++i) {
+        auto *button = new TabButton(tabs.at(i), strip);
+        button->setObjectName(QStringLiteral("navigation-popover-tab-%1").arg(i));
+        tabRow->addWidget(button, 1);
+        m_tabButtons.append(button);
+        connect(button, &QAbstractButton::clicked, this, [this, i, onTabTapped] {
+            m_selection->setIndex(i);
+            if (onTabTapped)
+                onTabTapped(i);
+        });
+        auto *padded = new QWidget;
+        auto *fill = new QVBoxLayout(padded);
+        fill->setContentsMargins(padding.toMargins());
+        if (QWidget *body = tabs.at(i).body)
+            fill->addWidget(body);
+        m_tabBodies.append(tabs.at(i).body);
+        m_bodies->addWidget(padded);
+    }
+    column->addWidget(strip);
+    column->addWidget(m_bodies, 1);
+    if (bottomBar)
+        column->addWidget(bottomBar);
+
+    const auto select = [this](int index) {
+        m_bodies->setCurrentIndex(index);
+        if (index >= 0 && index < m_tabButtons.size())
+            static_cast<TabButton *>(m_tabButtons.at(index))->setChecked(true);
+    };
+    select(m_selection->index());
+    connect(m_selection, &NavigationPopoverTabSelection::indexChanged, this, select);
+
+    QWidget *shown = wrapper ? wrapper(this, page) : page;
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(shown);
+}
+
+QWidget *NavigationPopoverScaffold::tabButton(int index) const
+{
+    return index >= 0 && index < m_tabButtons.size() ? m_tabButtons.at(index) : nullptr;
+}
+
+QWidget *NavigationPopoverScaffold::tabBody(int index) const
+{
+    return index >= 0 && index < m_tabBodies.size() ? m_tabBodies.at(index) : nullptr;
+}
+
+void NavigationPopoverScaffold::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), appTheme(this).color(&color::ColorScheme::surfaceContainerHigh));
+}
+
+} // namespace quillmere
