@@ -11,6 +11,7 @@
 #include "pages/destination_pages.h"
 #include "platform/ui/desktop_file_manager.h"
 #include "platform/ui/desktop_mailto_launcher.h"
+#include "platform/ui/embedded_web_view_backend.h"
 #include "platform/ui/screen_display_bounds_provider.h"
 #include "platform/ui/widget_window_adapter.h"
 #include "services/app_log_service.h"
@@ -92,6 +93,7 @@ QCoro::Task<> configureDesktopWindow(AppRuntime &runtime)
     WindowStateService *windowState = runtime.windowState.get();
 
     window.setMinimumSize(MainWindow::kMinimumSize);
+    prepareWindowForEmbeddedWebViews(&window);
     windowState->restoreAndApply();
     window.show();
     window.raise();

@@ -5,13 +5,10 @@
 #include "input/app_action_handlers.h"
 #include "input/key_event_shortcut.h"
 
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 namespace quillmere {
 
@@ -51,20 +48,9 @@ bool isClipboardKey(LogicalKeyId key)
     }
 }
 
-bool isEditableText(const QWidget *widget)
-{
-    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
-        return !line->isReadOnly();
-    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
-        return !text->isReadOnly();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
-        return !plain->isReadOnly();
-    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
-        return !spin->isReadOnly();
-    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
-        return combo->isEditable();
-    return false;
-}
+// Set while the dispatcher asks the focused object about a key, so that its own question is
+// not taken for a key press of the user.
+bool probing = false;
 
 // Runs a callback inside a task, so a failure is reported like any detached task's instead
 // of unwinding through the event filter.
@@ -102,13 +88,31 @@ bool AppActionDispatcher::isReservedForText(const AppShortcut &chord)
 
 bool AppActionDispatcher::focusIsInEditableText()
 {
-    for (const QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (isEditableText(w))
-            return true;
-        if (w->isWindow())
-            break;
-    }
-    return false;
+    // Qt's own answer: every text element (native fields, an editable element of a web page)
+    // enables the input method while it has the focus; read-only fields say so besides.
+    QObject *focus = QGuiApplication::focusObject();
+    if (!focus)
+        return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImReadOnly);
+    QCoreApplication::sendEvent(focus, &query);
+    return query.value(Qt::ImEnabled).toBool() && !query.value(Qt::ImReadOnly).toBool();
+}
+
+bool AppActionDispatcher::focusClaimsKey(const QKeyEvent &event)
+{
+    // A focused editor that wants a key for itself accepts the shortcut override Qt sends
+    // before any shortcut runs (Qt WebEngine does so for the keys of an editable element).
+    QObject *focus = QGuiApplication::focusObject();
+    if (!focus)
+        return false;
+    QKeyEvent override(QEvent::ShortcutOverride, event.key(), event.modifiers(), event.nativeScanCode(),
+                       event.nativeVirtualKey(), event.nativeModifiers(), event.text(), event.isAutoRepeat(),
+                       event.count());
+    override.ignore();
+    probing = true;
+    QCoreApplication::sendEvent(focus, &override);
+    probing = false;
+    return override.isAccepted();
 }
 
 bool AppActionDispatcher::dispatchKeyPress(const QKeyEvent &event)
@@ -120,6 +124,8 @@ bool AppActionDispatcher::dispatchKeyPress(const QKeyEvent &event)
     if (actions.isEmpty())
         return false;
     if (focusIsInEditableText() && isReservedForText(*chord))
+        return false;
+    if (focusClaimsKey(event))
         return false;
     for (AppAction action : actions) {
         // The walk ends before the callback runs: a callback may open a dialog and so
@@ -167,7 +173,7 @@ bool AppActionDispatcher::eventFilter(QObject *watched, QEvent *event)
     // Key events reach the focus widget through its window first; acting on the widget
     // delivery only keeps one decision per press. A press the focused widget ignores travels
     // on to its parents and comes by again, with the same answer.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !probing) {
         if (dispatchKeyPress(*static_cast<QKeyEvent *>(event))) {
             event->accept();
             return true;

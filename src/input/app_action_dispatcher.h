@@ -31,8 +31,11 @@ public:
     // True when the chord belongs to a focused text field: editing keys, plain typing (with
     // or without Shift), AltGr characters (Control+Alt) and Control with a clipboard key.
     static bool isReservedForText(const AppShortcut &chord);
-    // Whether the focus lies inside an editable line edit, text edit, spin box or combo box.
+    // Whether the focused object edits text (Qt's input-method answer), so the chords
+    // reserved for text reach it.
     static bool focusIsInEditableText();
+    // Whether the focused object claims this key press through Qt's shortcut override.
+    static bool focusClaimsKey(const QKeyEvent &event);
 
     // Handles a key-down or key-repeat; true when it ran (or swallowed) an action.
     bool dispatchKeyPress(const QKeyEvent &event);

@@ -3,6 +3,7 @@
 #include "foundation/async.h"
 #include "foundation/error_report.h"
 #include "foundation/stack_trace.h"
+#include "input/app_action_dispatcher.h"
 #include "navigation/pdf_navigation_session_state.h"
 #include "pdf/handbook_page_layouts.h"
 #include "pdf/pdf_page_indicator_overlay.h"
@@ -18,7 +19,9 @@
 #include "views/material/snackbar.h"
 #include "views/material/symbol_icon.h"
 #include "views/material/text_view.h"
+#include "views/route_stack.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -125,6 +128,7 @@ EmbeddedPdfViewPage::EmbeddedPdfViewPage(QString filePath, PdfDocumentConfig doc
     PdfNavigationSessionState &state = PdfNavigationSessionState::of(m_config.type);
     m_viewer->open(m_filePath, &m_holder.controller(), viewerParams(state.pageDistribution()));
     m_indicator = new HandbookPageIndicatorOverlay(m_holder, this);
+    m_indicator->setInsetArea(m_viewer->viewport());
 
     connect(&state, &PdfNavigationSessionState::pageDistributionChanged, this,
             &EmbeddedPdfViewPage::applyDistribution);
@@ -175,7 +179,10 @@ PdfViewerParams EmbeddedPdfViewPage::viewerParams(PdfPageDistribution distributi
         return loadingBanner(config, loaded, total);
     };
     params.errorBannerBuilder = [config, path](const QString &error, const QString &stackTrace) {
-        reportError(ErrorReport{error, stackTrace, QStringLiteral("while rendering PDF file ") + path});
+        // The viewer reports a failed load without a trace of its own; the report still
+        // carries one, taken where the failure arrives.
+        reportError(ErrorReport{error, stackTrace.isEmpty() ? captureStackTrace() : stackTrace,
+                                QStringLiteral("while rendering PDF file ") + path});
         return errorBanner(config, path);
     };
     SharedPdfViewerControllerHolder *holder = &m_holder;
@@ -237,7 +244,25 @@ bool EmbeddedPdfViewPage::event(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         followVisibility();
+    if (event->type() == QEvent::Show && !m_everShown) {
+        m_everShown = true;
+        if (m_isVisible)
+            runAfterFrame(this, [this] { takeKeyboardFocus(); });
+    }
     return QWidget::event(event);
+}
+
+void EmbeddedPdfViewPage::takeKeyboardFocus()
+{
+    // Page keys work at once after a chord, the rail or the history brought the document up,
+    // unless the user is typing in a field or a popover or dialog holds the keys.
+    if (!m_viewer || !m_isVisible || !m_viewer->isVisible() || m_viewer->hasFocus())
+        return;
+    if (AppActionDispatcher::focusIsInEditableText())
+        return;
+    if (const RouteStack *routes = RouteStackScope.maybeOf(this); routes && routes->isCovered(this))
+        return;
+    m_viewer->setFocus(Qt::OtherFocusReason);
 }
 
 void EmbeddedPdfViewPage::followVisibility()
@@ -256,7 +281,10 @@ void EmbeddedPdfViewPage::followVisibility()
     m_isVisible = visible;
     if (m_viewer)
         m_viewer->setActive(visible);
-    runAfterFrame(this, [this] { applySearcherActivity(); });
+    runAfterFrame(this, [this] {
+        applySearcherActivity();
+        takeKeyboardFocus();
+    });
 }
 
 void EmbeddedPdfViewPage::applySearcherActivity()

@@ -31,7 +31,6 @@ public:
     // Null when the path was refused (the error banner shows instead).
     PdfViewer *viewer() const { return m_viewer; }
     bool isViewerVisible() const { return m_isVisible; }
-    void setExternalUrlLauncher(ExternalUrlLauncher launcher) { m_launcher = std::move(launcher); }
 
     // The viewer parameters for a distribution, as the page gives them.
     PdfViewerParams viewerParams(PdfPageDistribution distribution);
@@ -44,6 +43,7 @@ private:
     void followVisibility();
     void applyDistribution(PdfPageDistribution distribution);
     void applySearcherActivity();
+    void takeKeyboardFocus();
     void showTransientFailure();
 
     QString m_filePath;
@@ -54,6 +54,7 @@ private:
     HandbookPageIndicatorOverlay *m_indicator = nullptr;
     QPointer<PdfViewerVisibility> m_visibility;
     bool m_isVisible = true;
+    bool m_everShown = false;
     ExternalUrlLauncher m_launcher = &openUrlInExternalApplication;
 };
 

@@ -1,6 +1,7 @@
 #include "pages/resources_hub_page.h"
 
 #include "foundation/async.h"
+#include "input/app_action_handlers.h"
 #include "models/pdf_document_config.h"
 #include "navigation/app_destination.h"
 #include "pages/embedded_pdf_view_page.h"
@@ -12,12 +13,11 @@
 #include "services/web_view_cover.h"
 #include "shell/active_root_destination_scope.h"
 #include "theme/theme_notifier.h"
-#include "input/app_action_handlers.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/material/snackbar.h"
 #include "views/overflow_navigation_rail.h"
 #include "views/overflow_navigation_rail_texts.h"
-#include "views/pdf_download_rail_decoration.h"
+#include "views/pdf_download_status_decoration.h"
 #include "views/pdf_download_status_page.h"
 
 #include <QHBoxLayout>
@@ -139,7 +139,7 @@ ResourcesHubPage::ResourcesHubPage(Arguments arguments, QWidget *parent)
     }
     for (PdfDocumentType type : kPdfDocumentTypes) {
         if (PdfDownloadService *service = serviceFor(type))
-            m_decorations.insert(int(type), new PdfDownloadRailDecoration(service, this));
+            m_decorations.insert(int(type), new PdfDownloadStatusDecoration(service, this));
     }
     m_selected = m_arguments.initialSubDestinationIndex.value_or(
         ResourcesHubSessionState::lastSelectedSubDestinationIndex);
@@ -308,7 +308,9 @@ QCoro::Task<> ResourcesHubPage::openLogsFolder()
 {
     QPointer<ResourcesHubPage> self(this);
     const bool opened = co_await AppLogService::instance().openLogsFolder();
-    if (!opened && self && self->isVisible())
+    // The chord works from every destination, so the message shows in the window whichever
+    // page is on screen.
+    if (!opened && self)
         Snackbar::showMessage(self, QStringLiteral("Unable to open the logs folder."));
 }
 
@@ -341,7 +343,7 @@ void ResourcesHubPage::rebuildRail()
         // A document without a cached copy shows its download status round its icon.
         if (entry.document) {
             PdfDownloadService *service = serviceFor(*entry.document);
-            PdfDownloadRailDecoration *decoration = m_decorations.value(int(*entry.document));
+            PdfDownloadStatusDecoration *decoration = m_decorations.value(int(*entry.document));
             if (service && decoration && !service->snapshot().hasCachedPdf) {
                 destination.icon = entry.icon.withDecoration(decoration);
                 destination.selectedIcon = entry.selectedIcon.withDecoration(decoration);

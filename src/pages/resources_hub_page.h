@@ -17,7 +17,7 @@ namespace quillmere {
 class AppActionHandlers;
 class EmbeddedWebViewPage;
 class OverflowNavigationRail;
-class PdfDownloadRailDecoration;
+class PdfDownloadStatusDecoration;
 class PdfDownloadService;
 struct PdfDocumentConfig;
 class SharedPdfViewerControllerHolder;
@@ -99,7 +99,7 @@ private:
     QPointer<QObject> m_activeRoot;
     AppActionHandlers *m_handlers = nullptr;
     AppActionHandlers *m_logsHandlers = nullptr;
-    QHash<int, PdfDownloadRailDecoration *> m_decorations;
+    QHash<int, PdfDownloadStatusDecoration *> m_decorations;
 };
 
 } // namespace quillmere

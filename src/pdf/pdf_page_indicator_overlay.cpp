@@ -67,14 +67,30 @@ void PdfPageIndicatorOverlay::reposition()
     const QFontMetrics metrics(font());
     const QSize size(metrics.horizontalAdvance(m_text) + 2 * kPaddingX, metrics.height() + 2 * kPaddingY);
     resize(size);
-    if (QWidget *host = parentWidget())
-        move(host->width() - kEdgeInset - size.width(), host->height() - kEdgeInset - size.height());
+    if (QWidget *host = parentWidget()) {
+        QRect area = host->rect();
+        if (m_insetArea && host->isAncestorOf(m_insetArea))
+            area = QRect(m_insetArea->mapTo(host, QPoint(0, 0)), m_insetArea->size());
+        move(area.right() + 1 - kEdgeInset - size.width(), area.bottom() + 1 - kEdgeInset - size.height());
+    }
     raise();
+}
+
+void PdfPageIndicatorOverlay::setInsetArea(QWidget *area)
+{
+    if (m_insetArea)
+        m_insetArea->removeEventFilter(this);
+    m_insetArea = area;
+    if (area)
+        area->installEventFilter(this);
+    reposition();
 }
 
 bool PdfPageIndicatorOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    // The viewport shrinks or grows as the scroll bars come and go.
+    if ((watched == parentWidget() || (m_insetArea && watched == m_insetArea)) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         reposition();
     return QWidget::eventFilter(watched, event);
 }

@@ -23,8 +23,10 @@ public:
 
     // What it shows; empty while it shows nothing.
     QString text() const { return m_text; }
-    // Places itself in the bottom-right corner of its parent.
+    // Places itself in the bottom-right corner of its parent, or of `area` (the viewer's
+    // viewport, so it never sits over a scroll bar) when one is given.
     void reposition();
+    void setInsetArea(QWidget *area);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,6 +38,7 @@ protected:
 
 private:
     QPointer<PdfViewerController> m_controller;
+    QPointer<QWidget> m_insetArea;
     QString m_text;
     bool m_suppressed = false;
 };

@@ -1,5 +1,7 @@
 #include "pdf/pdf_view_support.h"
 
+#include "platform/core/link_scheme_policy.h"
+
 #include "foundation/async.h"
 #include "foundation/stack_trace.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
@@ -63,9 +65,7 @@ QCoro::Task<> followPdfLink(PdfLink link, SharedPdfViewerControllerHolder &holde
 
     const QString address = link.address;
     const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
-        scheme != QLatin1String("mailto")) {
+    if (!isLaunchableLinkScheme(url)) {
         logLine(QStringLiteral("refused PDF link %1 (unsupported scheme).").arg(address));
         if (onFailure)
             onFailure();

@@ -148,12 +148,6 @@ void PdfTextSearchService::setActive(bool active)
         m_stepTimer.stop();
 }
 
-void PdfTextSearchService::setMatchColors(QColor match, QColor current)
-{
-    m_matchColor = match;
-    m_currentMatchColor = current;
-}
-
 void PdfTextSearchService::step()
 {
     if (!m_searching || !m_document)

@@ -81,7 +81,6 @@ public:
     void paintPageMatches(QPainter &painter, const QRectF &pageRect, int pageNumber);
     QColor matchColor() const { return m_matchColor; }
     QColor currentMatchColor() const { return m_currentMatchColor; }
-    void setMatchColors(QColor match, QColor current);
 
     // An inactive service pauses its search until it is active again.
     void setActive(bool active);

@@ -1,5 +1,6 @@
 #include "shell/app_shell.h"
 
+#include "input/app_action_handlers.h"
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
 #include "navigation/web_view_navigation_generation_tracker.h"
@@ -10,7 +11,7 @@
 #include "services/window_state_service.h"
 #include "shell/active_root_destination_scope.h"
 #include "theme/theme_notifier.h"
-#include "input/app_action_handlers.h"
+#include "views/keyboard_shortcuts_scope.h"
 #include "views/material/app_bar.h"
 #include "views/material/icon_button.h"
 #include "views/navigation_drawer.h"
@@ -56,6 +57,10 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     m_appBar->addAction(m_back);
     m_appBar->addAction(m_forward);
     connect(m_back, &IconButton::clicked, this, [this] { handleInAppBack(); });
+    // The tooltips name the chords, and follow the user's changes to them.
+    if (KeyboardShortcutsController *shortcuts = KeyboardShortcutsScope.maybeOf(this))
+        connect(shortcuts, &Observable::changed, this, &AppShell::refreshBarTooltips);
+    refreshBarTooltips();
     connect(m_forward, &IconButton::clicked, this, [this] { handleForward(); });
 
     ActiveRootDestinationScope.install(m_pages, m_activeRoot);
@@ -106,9 +111,11 @@ AppActionHandlerMap AppShell::generalActionHandlers()
     handlers.insert(AppAction::quit,
                     [this] { startDetached(quitApplication(), QStringLiteral("while quitting")); });
     handlers.insert(AppAction::toggleDarkMode, [this] {
-        // The opposite of what is shown now: while following the desktop this stores an
-        // explicit choice.
-        const bool showingDark = appTheme(this).isDark();
+        // The opposite of what is shown (or being blended to) now: a second press during the
+        // transition toggles back. While following the desktop this stores an explicit choice.
+        const ThemeNotifier *theme = AppThemeScope.maybeOf(this);
+        const bool showingDark =
+            theme ? theme->targetBrightness() == Brightness::dark : appTheme(this).isDark();
         startDetached(ThemeControllerScope.of(this).setDarkMode(!showingDark),
                       QStringLiteral("while switching dark mode"));
     });
@@ -289,7 +296,6 @@ void AppShell::handleResourcesSubDestinationChanged(int subDestination)
 {
     if (subDestination == effectiveActiveResourcesSubDestinationIndex())
         return;
-    QPointer<AppShell> self(this);
     runAfterFrame(this, [this, subDestination] {
         if (subDestination == effectiveActiveResourcesSubDestinationIndex())
             return;
@@ -314,6 +320,13 @@ void AppShell::handleWebViewNavigationStateChanged(const WebViewDestinationNavig
     });
 }
 
+void AppShell::refreshBarTooltips()
+{
+    m_back->setTooltipText(KeyboardShortcutsScope.hintFor(this, AppAction::back, QStringLiteral("Back")));
+    m_forward->setTooltipText(
+        KeyboardShortcutsScope.hintFor(this, AppAction::forward, QStringLiteral("Forward")));
+}
+
 void AppShell::refreshBarButtons()
 {
     m_back->setEnabled(effectiveCanGoBack());
@@ -323,19 +336,23 @@ void AppShell::refreshBarButtons()
 QCoro::Task<> AppShell::quitApplication()
 {
     qDebug().noquote() << "Quitting Quillmere";
+    // The shell may be destroyed while the flow waits; the window is found again afterwards.
+    const QPointer<AppShell> self(this);
+    WindowStateService *windowState = m_windowState;
     try {
         // Pending window bounds first, then the support archive, then every log entry written
         // so far, then the window.
-        if (m_windowState)
-            co_await m_windowState->flushPendingSave();
+        if (windowState)
+            co_await windowState->flushPendingSave();
         co_await SupportEmailService::instance().deleteLogsArchive();
         co_await AppLogService::instance().flushAndClose();
-        if (QWidget *mainWindow = window(); mainWindow && !mainWindow->close())
+        if (!self)
+            co_return;
+        if (QWidget *mainWindow = self->window(); mainWindow && !mainWindow->close())
             throw std::runtime_error("the window refused to close");
     } catch (...) {
         qDebug().noquote() << "Quit flow error: " + describeException(std::current_exception());
     }
-    co_return;
 }
 
 void AppShell::navigateFromShortcut(int location)

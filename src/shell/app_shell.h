@@ -1,7 +1,7 @@
 #pragma once
 
-#include "navigation/web_view_destination_navigation_state.h"
 #include "input/app_action_handlers.h"
+#include "navigation/web_view_destination_navigation_state.h"
 
 #include <QCoro/QCoroTask>
 
@@ -95,6 +95,7 @@ private:
     void handleWebViewNavigationStateChanged(const WebViewDestinationNavigationState &state);
     const WebViewDestinationNavigationState *activeWebViewState() const;
     void refreshBarButtons();
+    void refreshBarTooltips();
     AppActionHandlerMap generalActionHandlers();
 
     NavigationHistoryController *m_history;

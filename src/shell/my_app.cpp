@@ -1,8 +1,8 @@
 #include "shell/my_app.h"
 
 #include "controllers/keyboard_shortcuts_controller.h"
-#include "theme/theme_notifier.h"
 #include "input/app_action_dispatcher.h"
+#include "theme/theme_notifier.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/settings_scopes.h"
 
@@ -45,6 +45,8 @@ MyApp::MyApp(PreferenceStore &preferences, StartupValues values, DestinationPage
     connect(m_theme, &ThemeNotifier::changed, this, &MyApp::applyTheme);
     connect(m_themeController, &ThemeController::changed, this,
             [this] { m_theme->setBrightness(resolveBrightness(m_themeController->mode())); });
+    // While following the desktop, a later change of its appearance applies at once.
+    qApp->installEventFilter(this);
 
     m_shell = new AppShell(std::move(pageBuilder), services, this);
     auto *layout = new QVBoxLayout(this);
@@ -78,6 +80,14 @@ Brightness MyApp::resolveBrightness(ThemeMode mode)
     // The desktop's own palette tells whether it is set up dark.
     const QColor window = QGuiApplication::palette().color(QPalette::Window);
     return window.lightnessF() < 0.5 ? Brightness::dark : Brightness::light;
+}
+
+bool MyApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange &&
+        m_themeController->mode() == ThemeMode::system)
+        m_theme->setBrightness(resolveBrightness(ThemeMode::system));
+    return QWidget::eventFilter(watched, event);
 }
 
 void MyApp::applyTheme()

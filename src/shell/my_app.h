@@ -56,6 +56,9 @@ public:
     // Light or dark for a mode; "system" follows the desktop's palette.
     static Brightness resolveBrightness(ThemeMode mode);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void applyTheme();
 

@@ -1,3 +1,4 @@
+#include "controllers/keyboard_shortcuts_controller.h"
 #include "controllers/resources_menu_settings_controller.h"
 #include "controllers/theme_controller.h"
 #include "navigation/app_destination.h"
@@ -53,8 +54,10 @@ class TestAppShell : public QObject
     AppShell &shell() { return m_root->shell(); }
     IconButton *barButton(const QString &name)
     {
+        // The accessible name is the tooltip, which may name a chord: "Back (Ctrl+←)".
         for (IconButton *button : m_root->findChildren<IconButton *>()) {
-            if (button->accessibleName() == name)
+            const QString accessible = button->accessibleName();
+            if (accessible == name || accessible.startsWith(name + QStringLiteral(" (")))
                 return button;
         }
         return nullptr;
@@ -186,6 +189,59 @@ private Q_SLOTS:
         QTest::mouseClick(page, Qt::BackButton);
         QTest::mouseClick(shell().currentPage(), Qt::BackButton);
         QCOMPARE(shell().history().currentLocation(), 0);
+    }
+
+    void barTooltipsNameTheirChords_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("menu") << "Main Menu"
+                              << "Main Menu";
+        QTest::newRow("back") << "Back" << QString::fromUtf8("Back (Ctrl+\u2190)");
+        QTest::newRow("forward") << "Forward" << QString::fromUtf8("Forward (Ctrl+\u2192)");
+    }
+
+    void barTooltipsNameTheirChords()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, tooltip);
+        QCOMPARE(barButton(button)->toolTip(), tooltip);
+        QCOMPARE(barButton(button)->accessibleName(), tooltip);
+    }
+
+    void barTooltipsFollowChordChanges()
+    {
+        KeyboardShortcutsController &shortcuts = m_root->keyboardShortcuts();
+        test::awaitTask(shortcuts.setShortcuts(
+            AppAction::back, {AppShortcut{LogicalKey::character('b'), false, true, false, true}}));
+        QCOMPARE(barButton(QStringLiteral("Back"))->toolTip(), QStringLiteral("Back (Ctrl+Shift+B)"));
+        test::awaitTask(shortcuts.resetAction(AppAction::back));
+        QCOMPARE(barButton(QStringLiteral("Back"))->toolTip(), QString::fromUtf8("Back (Ctrl+\u2190)"));
+    }
+
+    // A second press while the theme is still blending toggles back, not to the same side.
+    void darkModeChordDuringTheTransition()
+    {
+        chord(Qt::Key_T, Qt::ControlModifier);
+        chord(Qt::Key_T, Qt::ControlModifier); // within the 200 ms blend
+        QCOMPARE(m_root->themeController().mode(), ThemeMode::light);
+        QTRY_VERIFY(!appTheme(m_root).isDark());
+    }
+
+    // Following the desktop: a later change of its appearance applies at once.
+    void systemThemeFollowsTheDesktop()
+    {
+        test::awaitTask(m_root->themeController().resetToFactoryDefaults());
+        const QPalette desktop = QApplication::palette();
+        QPalette dark = desktop;
+        dark.setColor(QPalette::Window, Qt::black);
+        QApplication::setPalette(dark);
+        QTRY_VERIFY(appTheme(m_root).isDark());
+        QPalette light = desktop;
+        light.setColor(QPalette::Window, Qt::white);
+        QApplication::setPalette(light);
+        QTRY_VERIFY(!appTheme(m_root).isDark());
+        QApplication::setPalette(desktop);
     }
 
     void darkModeChordTogglesAndStores()

@@ -5,7 +5,7 @@
 #include "services/pdf_download_service.h"
 #include "task_test_support.h"
 #include "views/download_size_text.h"
-#include "views/pdf_download_status_icon.h"
+#include "views/pdf_download_status_decoration.h"
 #include "views/pdf_download_status_page.h"
 #include "views/stadium_progress_painter.h"
 #include "widget_test_support.h"
@@ -14,6 +14,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,10 +120,9 @@ private Q_SLOTS:
         auto refresh = service.refreshInBackground();
         QTRY_VERIFY(service.snapshot().isDownloading && service.snapshot().downloadedBytes > 0);
         QCOMPARE(page.titleText(), QStringLiteral("Downloading User's Manual…"));
-        QCOMPARE(
-            page.sizeText(),
-            std::optional<QString>(
-                QStringLiteral("%1 of 0.2 MB").arg(quillmere::formatDownloadSize(service.snapshot().downloadedBytes))));
+        QCOMPARE(page.sizeText(), std::optional<QString>(QStringLiteral("%1 of 0.2 MB")
+                                                             .arg(quillmere::formatDownloadSize(
+                                                                 service.snapshot().downloadedBytes))));
         QCOMPARE(page.progressValue(), service.snapshot().downloadProgress());
         QTRY_VERIFY_WITH_TIMEOUT(service.snapshot().hasCachedPdf, 20000);
     }
@@ -248,42 +249,66 @@ private Q_SLOTS:
         }
     }
 
-    void statusIcon()
+    // The one decoration of a document's state, as the rail and the status icon draw it.
+    void statusDecoration()
     {
-        auto *glyph = new QWidget;
-        glyph->setFixedSize(24, 24);
-        PdfDownloadStatusIcon icon(glyph);
-        icon.resize(icon.sizeHint());
-        icon.show();
-        QVERIFY(!icon.isActive() && !icon.isAnimating() && !icon.showsBadge());
+        PdfDownloadStatusDecoration decoration;
+        QSignalSpy repaints(&decoration, &NavigationRailIconDecoration::changed);
+        const AppTheme theme = buildAppTheme(Brightness::light);
+        QVERIFY(!decoration.isActive() && !decoration.isAnimating() && !decoration.showsBadge());
 
         // The manifest check: progress unknown, the segment travels.
-        icon.setSnapshot(checking());
-        QVERIFY(icon.isActive() && icon.isIndeterminate() && icon.isAnimating());
-        QCOMPARE(icon.progressPainter().progress, std::nullopt);
+        decoration.setSnapshot(checking());
+        QVERIFY(decoration.isActive() && decoration.isIndeterminate() && decoration.isAnimating());
+        QCOMPARE(decoration.progressPainter(theme).progress, std::nullopt);
+        QCOMPARE(decoration.progressPainter(theme).color, theme.color(&color::ColorScheme::primary));
 
         // From the start of the download the outline is determinate, without animation.
-        icon.setSnapshot(downloading(0, 1000));
-        QVERIFY(icon.isActive() && !icon.isIndeterminate() && !icon.isAnimating());
-        QCOMPARE(icon.progressPainter().progress, std::optional<qreal>(0.0));
-        icon.setSnapshot(downloading(250, 1000));
-        QCOMPARE(icon.progressPainter().progress, std::optional<qreal>(0.25));
+        decoration.setSnapshot(downloading(0, 1000));
+        QVERIFY(decoration.isActive() && !decoration.isIndeterminate() && !decoration.isAnimating());
+        QCOMPARE(decoration.progressPainter(theme).progress, std::optional<qreal>(0.0));
+        decoration.setSnapshot(downloading(250, 1000));
+        QCOMPARE(decoration.progressPainter(theme).progress, std::optional<qreal>(0.25));
 
         // A failed first download: the error dot.
         PdfDownloadSnapshot failed;
         failed.failure = PdfDownloadFailure::noConnection;
-        icon.setSnapshot(failed);
-        QVERIFY(!icon.isActive() && icon.showsBadge());
+        decoration.setSnapshot(failed);
+        QVERIFY(!decoration.isActive() && decoration.showsBadge());
 
         // A cached document: nothing, also after a failed refresh.
         failed.hasCachedPdf = true;
         failed.cachedFilePath = QStringLiteral("/cache/a.pdf");
-        icon.setSnapshot(failed);
-        QVERIFY(!icon.isActive() && !icon.showsBadge() && !icon.isAnimating());
+        decoration.setSnapshot(failed);
+        QVERIFY(!decoration.isActive() && !decoration.showsBadge() && !decoration.isAnimating());
         PdfDownloadSnapshot refreshing = failed;
         refreshing.isCheckingForUpdates = true;
-        icon.setSnapshot(refreshing);
-        QVERIFY(!icon.isActive() && !icon.isAnimating());
+        decoration.setSnapshot(refreshing);
+        QVERIFY(!decoration.isActive() && !decoration.isAnimating());
+        QVERIFY(repaints.count() >= 6);
+
+        // What it paints: the outline beneath the icon while active, the dot above after a
+        // failure, nothing once cached.
+        const auto painted = [&theme, &decoration](bool above) {
+            QImage image(80, 60, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            const QRectF icon(28, 18, 24, 24);
+            above ? decoration.paintAbove(painter, icon, theme) : decoration.paintBelow(painter, icon, theme);
+            painter.end();
+            return image != [] {
+                QImage empty(80, 60, QImage::Format_ARGB32_Premultiplied);
+                empty.fill(Qt::transparent);
+                return empty;
+            }();
+        };
+        QVERIFY(!painted(false) && !painted(true));
+        decoration.setSnapshot(downloading(500, 1000));
+        QVERIFY(painted(false) && !painted(true));
+        failed.hasCachedPdf = false;
+        failed.cachedFilePath.reset();
+        decoration.setSnapshot(failed);
+        QVERIFY(!painted(false) && painted(true));
     }
 };
 

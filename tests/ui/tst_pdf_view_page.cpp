@@ -13,8 +13,10 @@
 #include "widget_test_support.h"
 
 #include <QCoro/QCoroSignal>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace quillmere;
 
@@ -243,6 +245,12 @@ private Q_SLOTS:
         QVERIFY(count >= 240);
         auto *indicator = page.findChild<PdfPageIndicatorOverlay *>();
         QTRY_COMPARE(indicator->text(), QStringLiteral("1 / %1").arg(count));
+        // 12 from the viewport's corner, clear of the vertical scroll bar.
+        QWidget *viewport = page.viewer()->viewport();
+        QVERIFY(viewport->width() < page.width());
+        const QPoint corner = viewport->mapTo(&page, QPoint(viewport->width(), viewport->height()));
+        QTRY_COMPARE(indicator->geometry().right() + 1, corner.x() - PdfPageIndicatorOverlay::kEdgeInset);
+        QCOMPARE(indicator->geometry().bottom() + 1, corner.y() - PdfPageIndicatorOverlay::kEdgeInset);
 
         const double zoom = controller.zoom();
         QTest::keyClick(page.viewer(), Qt::Key_PageDown);
@@ -256,6 +264,47 @@ private Q_SLOTS:
         QTRY_COMPARE(controller.layout(), handbookVerticalDoublePageLayoutGeometry(controller.pageSizes()));
         PdfNavigationSessionState::seed(PdfPageDistribution::verticalSingle,
                                         PdfNavigationTabId::tableOfContent);
+    }
+
+    // A document brought on screen takes the keyboard, so page keys work without a click;
+    // a field the user types in keeps it.
+    void shownDocumentTakesTheKeyboardFocus()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *field = new QLineEdit(&window);
+        auto *button = new QLineEdit(&window);
+        button->setReadOnly(true);
+        auto *host = new QWidget(&window);
+        auto *visibility = new PdfViewerVisibility(true, host);
+        PdfViewerVisibilityScope.install(host, visibility);
+        (new QVBoxLayout(host))->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(button); // not a text field: where the focus starts
+        column->addWidget(field);
+        column->addWidget(host, 1);
+        SharedPdfViewerControllerHolder holder;
+        auto *page = new EmbeddedPdfViewPage(QStringLiteral(QUILLMERE_SAMPLE_PDF),
+                                             PdfDocumentConfig::handbook(), holder);
+        host->layout()->addWidget(page);
+        window.resize(700, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(page->viewer()->hasFocus()); // first shown
+
+        button->setFocus();
+        visibility->setVisible(false);
+        visibility->setVisible(true);
+        QTRY_VERIFY(page->viewer()->hasFocus()); // shown again
+
+        QTRY_VERIFY_WITH_TIMEOUT(holder.controller().isReady(), 15000);
+        QTest::keyClick(page->viewer(), Qt::Key_End);
+        QTRY_COMPARE(holder.controller().pageNumber().value_or(0), holder.controller().pageCount());
+
+        field->setFocus();
+        visibility->setVisible(false);
+        visibility->setVisible(true);
+        QTest::qWait(50);
+        QVERIFY(field->hasFocus());
     }
 };
 

@@ -1,5 +1,8 @@
 // The web view page over a real Qt WebEngine on the offscreen platform, loading pages from the
 // document server on 127.0.0.1.
+#include "controllers/keyboard_shortcuts_controller.h"
+#include "input/app_action_dispatcher.h"
+#include "input/app_action_handlers.h"
 #include "pages/embedded_web_view_page.h"
 #include "platform/ui/embedded_web_view_backend.h"
 #include "platform/webengine/qt_web_engine_backend.h"
@@ -17,9 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 
 using namespace quillmere;
 using devserver::DocumentServer;
@@ -32,6 +38,16 @@ constexpr int kLoadTimeoutMs = 60000;
 const QByteArray kFirstPage = R"(<!doctype html><html><head><title>Sample community</title></head>
 <body><h1>Community</h1><p>Welcome.</p><a id="next" href="events/">Events</a>
 <video id="clip"></video></body></html>)";
+const QByteArray kFormPage = R"(<!doctype html><html><head><title>Form</title></head>
+<body><h1>Sign up</h1><input id="field" value="alpha beta"></body></html>)";
+// No two slashes in a row below: moc reads raw strings as ordinary ones and would take them
+// for a comment.
+const QByteArray kLinksPage = R"(<!doctype html><html><head><title>Links</title></head><body>
+<p><a id="file" href="file:/etc/hostname">file</a></p>
+<p><a id="custom" href="quillmere-test:run">custom</a></p>
+<p><a id="customWindow" target="_blank" href="quillmere-test:window">custom window</a></p>
+<p><a id="mail" href="mailto:help@example.org?subject=Hi">mail</a></p>
+<p><a id="window" target="_blank" href="../community/events/">events</a></p></body></html>)";
 const QByteArray kEventsPage = R"(<!doctype html><html><head><title>Events</title></head>
 <body><h1>Events</h1></body></html>)";
 // A media element that keeps playing whatever the pause script does.
@@ -124,6 +140,8 @@ private Q_SLOTS:
             {"community/events", kEventsPage},
             {"stubborn", kStubbornMediaPage},
             {"playing", kPlayingMediaPage},
+            {"form", kFormPage},
+            {"links", kLinksPage},
         };
         for (const auto &[folder, html] : pages) {
             const QString dir = m_pages.filePath(QString::fromLatin1(folder));
@@ -256,6 +274,84 @@ private Q_SLOTS:
         lower();
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 300));
         QCOMPARE(clicks, 1);
+    }
+
+    // Keys of an editable element of the page belong to it (the engine claims them through
+    // Qt's shortcut override); elsewhere in the page the same chord runs its action.
+    void keysOfAFocusedWebInputStayInThePage()
+    {
+        PageUnderTest t(url(*m_server, QStringLiteral("form/")));
+        QVERIFY(t.waitForLoad());
+        KeyboardShortcutsController shortcuts({}, nullptr);
+        AppActionDispatcher dispatcher(shortcuts);
+        AppActionDispatcherScope.install(&t.window, &dispatcher);
+        int backs = 0;
+        new AppActionHandlers(&t.window, {{AppAction::back, [&backs] { ++backs; }}});
+        QWidget *surface = t.page->webView()->focusProxy();
+        QVERIFY(surface);
+        t.window.activateWindow();
+        surface->setFocus();
+        QTRY_VERIFY(surface->hasFocus());
+
+        t.evaluate(QStringLiteral("var f = document.getElementById('field'); f.focus();"
+                                  "f.setSelectionRange(10, 10); true"));
+        QTRY_VERIFY(AppActionDispatcher::focusIsInEditableText());
+        QTest::keyClick(surface, Qt::Key_Left, Qt::ControlModifier);
+        QTRY_COMPARE(t.evaluate(QStringLiteral("document.getElementById('field').selectionStart")).toInt(),
+                     6);
+        QCOMPARE(backs, 0);
+
+        t.evaluate(QStringLiteral("document.getElementById('field').blur(); true"));
+        QTRY_VERIFY(!AppActionDispatcher::focusIsInEditableText());
+        QTest::keyClick(surface, Qt::Key_Left, Qt::ControlModifier);
+        QTRY_COMPARE(backs, 1);
+    }
+
+    // Clicked links: web addresses load inside the view (also those asking for a new window),
+    // mailto goes to the desktop's handler, no other scheme reaches an application.
+    void pagesOnlyReachWebAddressesAndMail()
+    {
+        QWebEngineProfile profile;
+        QList<QUrl> launched;
+        QtWebEngineWebViewController controller(&profile, nullptr,
+                                                [&launched](QUrl url) -> QCoro::Task<bool> {
+                                                    launched << url;
+                                                    co_return true;
+                                                });
+        QWebEngineView view;
+        view.setPage(controller.page());
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QUrl home(url(*m_server, QStringLiteral("links/")));
+        const QUrl events(url(*m_server, QStringLiteral("community/events/")));
+        QSignalSpy finished(&controller, &WebViewController::loadFinished);
+        controller.loadUrl(home);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, kLoadTimeoutMs);
+
+        const auto click = [&](const QString &id) {
+            std::optional<QVariant> centre;
+            controller.runJavaScript(
+                QStringLiteral("(function () { var r = document.getElementById('%1').getBoundingClientRect();"
+                               " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                    .arg(id),
+                [&centre](const QVariant &value) { centre = value; });
+            QTRY_VERIFY(centre.has_value());
+            const QVariantList xy = centre->toList();
+            QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},
+                              QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
+        };
+        for (const QString &id :
+             {QStringLiteral("file"), QStringLiteral("custom"), QStringLiteral("customWindow")})
+            click(id);
+        click(QStringLiteral("mail"));
+        QTRY_COMPARE(launched, QList<QUrl>{QUrl(QStringLiteral("mailto:help@example.org?subject=Hi"))});
+        QTest::qWait(300);
+        QCOMPARE(controller.currentUrl(), home);
+
+        click(QStringLiteral("window"));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.currentUrl(), events, kLoadTimeoutMs);
+        QCOMPARE(launched.size(), 1);
     }
 
 private:

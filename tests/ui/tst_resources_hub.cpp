@@ -5,8 +5,9 @@
 #include "platform/core/preference_store.h"
 #include "services/pdf_download_service.h"
 #include "task_test_support.h"
-#include "views/pdf_download_status_page.h"
+#include "views/material/snackbar.h"
 #include "views/overflow_navigation_rail.h"
+#include "views/pdf_download_status_page.h"
 #include "widget_test_support.h"
 
 #include <QTemporaryDir>
@@ -82,6 +83,23 @@ private Q_SLOTS:
         QVERIFY(status);
         QTRY_VERIFY(status->isVisible());
         QVERIFY(status->width() > 300);
+    }
+
+    // The chord runs from every destination: the failure shows while the hub is hidden too.
+    void logsFolderFailureShowsWhereverItRuns()
+    {
+        QWidget window;
+        auto *other = new QWidget(&window);
+        auto *hub = new ResourcesHubPage({}, &window);
+        hub->hide();
+        other->show();
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::awaitTask(hub->openLogsFolder()); // file logging is off here, so it fails
+        Snackbar *message = Snackbar::current(&window);
+        QVERIFY(message);
+        QCOMPARE(message->message(), QStringLiteral("Unable to open the logs folder."));
     }
 
     void expansionIsKeptForTheRun()

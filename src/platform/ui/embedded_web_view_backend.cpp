@@ -15,9 +15,10 @@ void installEmbeddedWebViewBackend(EmbeddedWebViewBackend backend)
     installedBackend() = std::move(backend);
 }
 
-void uninstallEmbeddedWebViewBackend()
+void prepareWindowForEmbeddedWebViews(QWidget *window)
 {
-    installedBackend() = {};
+    if (const auto &prepare = installedBackend().windowPreparer; prepare && window)
+        prepare(window);
 }
 
 bool canBuildEmbeddedWebViewController()

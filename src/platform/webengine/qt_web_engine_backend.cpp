@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QQuickWidget>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -53,6 +54,14 @@ void prepareQtWebEngine(QtWebEngineOptions options)
         engineController->page()->setBackgroundColor(appTheme(parent).color(&color::ColorScheme::surface));
         view->setPage(engineController->page());
         return view;
+    };
+    backend.windowPreparer = [](QWidget *window) {
+        // The engine draws through a texture-backed child; one present when the window is
+        // created makes the window composite such children from the start. It never shows.
+        auto *textureChild = new QQuickWidget(window);
+        textureChild->setObjectName(QStringLiteral("WebViewSurfacePreparer"));
+        textureChild->setAttribute(Qt::WA_DontShowOnScreen);
+        textureChild->hide();
     };
     installEmbeddedWebViewBackend(std::move(backend));
 }

@@ -1,5 +1,9 @@
 #include "platform/webengine/qt_web_engine_web_view_controller.h"
 
+#include "foundation/async.h"
+#include "platform/core/link_scheme_policy.h"
+#include "services/app_log_service.h"
+
 #include <QAction>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -28,11 +32,69 @@ WebViewErrorType errorTypeFor(QWebEngineLoadingInfo::ErrorDomain domain)
     }
 }
 
+void logLine(const QString &message)
+{
+    startDetached(AppLogService::instance().log(QStringLiteral("EmbeddedWebViewPage: ") + message),
+                  QStringLiteral("while logging a web link"));
+}
+
+// Web addresses load inside the view; a page cannot make the engine hand any other address
+// to the desktop: mailto goes to the desktop's handler, every other scheme is refused.
+class GuardedWebEnginePage : public QWebEnginePage
+{
+public:
+    GuardedWebEnginePage(QWebEngineProfile *profile, ExternalUrlLauncher launcher, QObject *parent)
+        : QWebEnginePage(profile, parent)
+        , m_launcher(std::move(launcher))
+    {
+        // Other schemes reach the desktop only after a click, and only through
+        // acceptNavigationRequest below, which never lets the engine launch anything itself.
+        settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+    }
+
+    // True when the address may load here; otherwise it has been dealt with.
+    bool admit(const QUrl &url)
+    {
+        switch (webViewLinkDisposition(url)) {
+        case WebViewLinkDisposition::loadInView:
+            return true;
+        case WebViewLinkDisposition::openExternally:
+            startDetached(openExternally(m_launcher, url), QStringLiteral("while opening a web link"));
+            return false;
+        case WebViewLinkDisposition::refuse:
+            logLine(QStringLiteral("refused web link %1 (unsupported scheme).")
+                        .arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+            return false;
+        }
+        return false;
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        // Frames of the page load what the page itself is made of (about:blank, data:).
+        if (!isMainFrame)
+            return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        return admit(url);
+    }
+
+private:
+    static QCoro::Task<> openExternally(ExternalUrlLauncher launcher, QUrl url)
+    {
+        if (!launcher || !co_await launcher(url))
+            logLine(QStringLiteral("unable to open web link %1 (no application opened it).")
+                        .arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+    }
+
+    ExternalUrlLauncher m_launcher;
+};
+
 } // namespace
 
-QtWebEngineWebViewController::QtWebEngineWebViewController(QWebEngineProfile *profile, QObject *parent)
+QtWebEngineWebViewController::QtWebEngineWebViewController(QWebEngineProfile *profile, QObject *parent,
+                                                           ExternalUrlLauncher launcher)
     : WebViewController(parent)
-    , m_page(new QWebEnginePage(profile, this))
+    , m_page(new GuardedWebEnginePage(profile, std::move(launcher), this))
 {
     // The page shows its own failure card; Chromium's error page would only sit behind it.
     m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
@@ -60,8 +122,10 @@ QtWebEngineWebViewController::QtWebEngineWebViewController(QWebEngineProfile *pr
     for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
         connect(m_page->action(action), &QAction::enabledChanged, this, &WebViewController::historyChanged);
     // Links that ask for a new window open in this one: the application has no other.
-    connect(m_page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest &request) { m_page->load(request.requestedUrl()); });
+    connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+        if (static_cast<GuardedWebEnginePage *>(m_page)->admit(request.requestedUrl()))
+            m_page->load(request.requestedUrl());
+    });
 }
 
 QtWebEngineWebViewController::~QtWebEngineWebViewController() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/web_view_controller.h"
+#include "platform/ui/external_url_launcher.h"
 
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -13,7 +14,9 @@ class QtWebEngineWebViewController : public WebViewController
     Q_OBJECT
 
 public:
-    QtWebEngineWebViewController(QWebEngineProfile *profile, QObject *parent = nullptr);
+    // Links to mailto addresses go to `launcher`; pages never reach other applications.
+    QtWebEngineWebViewController(QWebEngineProfile *profile, QObject *parent = nullptr,
+                                 ExternalUrlLauncher launcher = &openUrlInExternalApplication);
     ~QtWebEngineWebViewController() override;
 
     QWebEnginePage *page() const { return m_page; }
