@@ -24,7 +24,8 @@ QWidget *buildPageForDestination(int index, int activeDestinationIndex,
     const AppDestination &row = appDestinations()[static_cast<size_t>(index)];
     if (index == RootDestination::home)
         return new HomePage(QStringLiteral("Quillmere"), std::move(readPackageInfo));
-    // The Resources hub and the Settings page stand in as placeholders until they are built.
+    // The shell builds the Resources hub itself; the Settings page shows a placeholder until
+    // it is built.
     return new PlaceholderPage(row.title, row.selectedIcon);
 }
 

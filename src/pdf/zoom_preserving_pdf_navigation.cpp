@@ -115,24 +115,6 @@ QCoro::Task<> navigateToPdfDestinationKeepingZoom(SharedPdfViewerControllerHolde
     co_await holder.runSerializedNavigation(std::move(action));
 }
 
-std::optional<int> pdfViewerPageKeyTarget(int key, int currentPage, int pageCount, bool shiftPressed)
-{
-    switch (key) {
-    case Qt::Key_PageUp:
-        return currentPage - 1;
-    case Qt::Key_PageDown:
-        return currentPage + 1;
-    case Qt::Key_Space:
-        return shiftPressed ? currentPage - 1 : currentPage + 1;
-    case Qt::Key_Home:
-        return 1;
-    case Qt::Key_End:
-        return pageCount;
-    default:
-        return std::nullopt;
-    }
-}
-
 std::optional<bool> handlePdfViewerPageKey(SharedPdfViewerControllerHolder &holder, int key,
                                            bool shiftPressed)
 {

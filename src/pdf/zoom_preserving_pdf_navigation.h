@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pdfviewer/pdf_destination.h"
+#include "pdfviewer/pdf_page_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <Qt>
@@ -25,8 +26,6 @@ QCoro::Task<> navigateToPdfDestinationKeepingZoom(SharedPdfViewerControllerHolde
 // The destination that goToPageKeepingZoom goes to; absent without pages.
 std::optional<PdfDestination> zoomPreservingPageDest(const PdfViewerController &controller, int pageNumber);
 
-// Page Up/Down, Space (Shift+Space) , Home, End: the page they go to, or absent.
-std::optional<int> pdfViewerPageKeyTarget(int key, int currentPage, int pageCount, bool shiftPressed);
 // Starts the page change and answers true, or answers absent to leave the key to the viewer.
 std::optional<bool> handlePdfViewerPageKey(SharedPdfViewerControllerHolder &holder, int key,
                                            bool shiftPressed);

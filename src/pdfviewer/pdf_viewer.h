@@ -96,7 +96,8 @@ private:
     void requestImage(const NeededImage &needed);
     void releaseImages();
 
-    void movePage(int delta);
+    // Goes to the page a paging key leads to; false for other keys.
+    bool goToPageOfKey(int key, bool shift);
     void scrollByPixels(QPointF delta);
     void zoomAround(QPointF viewPoint, double zoom);
     std::optional<PdfPagePoint> pagePointAt(QPointF viewPoint, bool clampToPage) const;

@@ -1,5 +1,6 @@
 // Keyboard, wheel and pointer handling of PdfViewer.
 #include "pdfviewer/pdf_document.h"
+#include "pdfviewer/pdf_page_keys.h"
 #include "pdfviewer/pdf_viewer.h"
 #include "pdfviewer/pdf_viewer_controller.h"
 
@@ -90,14 +91,18 @@ void PdfViewer::zoomAround(QPointF viewPoint, double zoom)
     });
 }
 
-void PdfViewer::movePage(int delta)
+bool PdfViewer::goToPageOfKey(int key, bool shift)
 {
     const auto current = m_geometry.currentPageIndex();
-    if (!current)
-        return;
     const int count = int(m_geometry.layout().pageRects.size());
-    const int target = std::clamp(*current + delta, 0, count - 1);
-    changeGeometry([&](PdfViewport &geometry) { return geometry.goToPage(target); });
+    const std::optional<int> target = pdfViewerPageKeyTarget(key, current.value_or(0) + 1, count, shift);
+    if (!target)
+        return false;
+    if (current && count > 0) {
+        const int index = std::clamp(*target - 1, 0, count - 1);
+        changeGeometry([&](PdfViewport &geometry) { return geometry.goToPage(index); });
+    }
+    return true;
 }
 
 void PdfViewer::wheelEvent(QWheelEvent *event)
@@ -156,23 +161,9 @@ void PdfViewer::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right:
         scrollByPixels(QPointF(kArrowStep, 0));
         break;
-    case Qt::Key_PageUp:
-        movePage(-1);
-        break;
-    case Qt::Key_PageDown:
-        movePage(1);
-        break;
-    case Qt::Key_Space:
-        movePage(shift ? -1 : 1);
-        break;
-    case Qt::Key_Home:
-        movePage(-int(m_geometry.layout().pageRects.size()));
-        break;
-    case Qt::Key_End:
-        movePage(int(m_geometry.layout().pageRects.size()));
-        break;
     default:
-        QAbstractScrollArea::keyPressEvent(event);
+        if (!goToPageOfKey(event->key(), shift))
+            QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     event->accept();
