@@ -168,6 +168,42 @@ QList<PopoverOutlineStep> PdfNavigationPopoverPath::steps(PdfNavigationPopoverSi
     const qreal r = m_radius;
     const qreal cx = R.left() + R.width() / 2;
     const qreal cy = R.top() + R.height() / 2;
+    // The arrow's base stays on the straight part of the edge: next to a corner (a panel
+    // pushed to the window's edge, its anchor close to that edge) it narrows on that side
+    // instead of running into the curve, where the outline would fold back on itself.
+    const auto along = [r](qreal value, qreal start, qreal end) {
+        return start + r <= end - r ? qBound(start + r, value, end - r) : (start + end) / 2;
+    };
+    // A base cut at the corner ends where the edge's straight part begins: no line of length 0.
+    const auto withoutRepeats = [](QList<Step> list) {
+        for (qsizetype i = list.size() - 1; i > 0; --i) {
+            if (list.at(i).kind == Step::Kind::lineTo && list.at(i).end == list.at(i - 1).end)
+                list.removeAt(i);
+        }
+        return list;
+    };
+    if (isVerticalSide(side)) {
+        const qreal left = along(R.left(), B.left(), B.right());
+        const qreal right = along(R.right(), B.left(), B.right());
+        const QRectF clamped(QPointF(left, R.top()), QPointF(right, R.bottom()));
+        if (clamped != R)
+            return withoutRepeats(steps(side, clamped, B, along(cx, B.left(), B.right())));
+    } else {
+        const qreal top = along(R.top(), B.top(), B.bottom());
+        const qreal bottom = along(R.bottom(), B.top(), B.bottom());
+        const QRectF clamped(QPointF(R.left(), top), QPointF(R.right(), bottom));
+        if (clamped != R)
+            return withoutRepeats(steps(side, clamped, B, along(cy, B.top(), B.bottom())));
+    }
+    return steps(side, R, B, isVerticalSide(side) ? cx : cy);
+}
+
+QList<PopoverOutlineStep> PdfNavigationPopoverPath::steps(PdfNavigationPopoverSide side, const QRectF &R,
+                                                          const QRectF &B, qreal tip) const
+{
+    const qreal r = m_radius;
+    const qreal cx = tip;
+    const qreal cy = tip;
     const Step close{Step::Kind::close, {}, {}};
     switch (side) {
     case Side::bottom:

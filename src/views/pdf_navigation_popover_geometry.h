@@ -83,7 +83,8 @@ struct PopoverOutlineStep
 };
 
 // The closed outline of body and arrow as one shape: the arrow's base lies on the body's
-// edge and the corners are quadratic curves of the corner radius.
+// edge and the corners are quadratic curves of the corner radius. Next to a corner the
+// arrow's base narrows so that it never runs into the curve.
 class PdfNavigationPopoverPath
 {
 public:
@@ -98,6 +99,10 @@ public:
     QPainterPath draw(PdfNavigationPopoverSide side, const QRectF &arrow, const QRectF &body) const;
 
 private:
+    // `tip` is the arrow's tip along the edge it sits on.
+    QList<PopoverOutlineStep> steps(PdfNavigationPopoverSide side, const QRectF &arrow, const QRectF &body,
+                                    qreal tip) const;
+
     qreal m_radius;
 };
 

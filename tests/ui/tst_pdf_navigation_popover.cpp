@@ -6,7 +6,9 @@
 #include "theme/application_constants.h"
 #include "theme/theme_notifier.h"
 #include "views/keyboard_shortcuts_scope.h"
+#include "views/material/app_search_field.h"
 #include "views/material/auto_dismiss_tooltip.h"
+#include "views/material/editable_text.h"
 #include "views/navigation_popover_bottom_bar.h"
 #include "views/navigation_popover_scaffold.h"
 #include "views/pdf_navigation_popover.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -187,6 +190,17 @@ private Q_SLOTS:
                                 << QList<Step>{M(40, 12),           L(52, 0),   L(64, 12),          L(92, 12),
                                                Q(100, 12, 100, 20), L(100, 84), Q(100, 92, 92, 92), L(8, 92),
                                                Q(0, 92, 0, 84),     L(0, 20),   Q(0, 12, 8, 12),    Z};
+        // Near the corner the base narrows to the straight part of the edge; the tip stays.
+        QTest::newRow("bottom, arrow at the corner")
+            << Side::bottom << rectOf(78, 0, 102, 12) << rectOf(0, 12, 100, 92)
+            << QList<Step>{M(78, 12),  L(90, 0),           L(92, 12), Q(100, 12, 100, 20),
+                           L(100, 84), Q(100, 92, 92, 92), L(8, 92),  Q(0, 92, 0, 84),
+                           L(0, 20),   Q(0, 12, 8, 12),    Z};
+        QTest::newRow("right, arrow at the top corner")
+            << Side::right << rectOf(0, -4, 12, 20) << rectOf(12, 0, 112, 80)
+            << QList<Step>{M(12, 8),          L(0, 8),    L(12, 20),           L(12, 72),
+                           Q(12, 80, 20, 80), L(104, 80), Q(112, 80, 112, 72), L(112, 8),
+                           Q(112, 0, 104, 0), L(20, 0),   Q(12, 0, 12, 8),     Z};
         QTest::newRow("top") << Side::top << rectOf(40, 80, 64, 92) << rectOf(0, 0, 100, 80)
                              << QList<Step>{M(40, 80),           L(52, 92), L(64, 80),        L(92, 80),
                                             Q(100, 80, 100, 72), L(100, 8), Q(100, 0, 92, 0), L(8, 0),
@@ -225,7 +239,8 @@ private Q_SLOTS:
             if (step.kind != Step::Kind::close)
                 expected.append(step.end);
         }
-        expected.append(steps.constFirst().end); // closing returns to the start
+        if (expected.constLast() != steps.constFirst().end)
+            expected.append(steps.constFirst().end); // closing returns to the start
         QCOMPARE(ends, expected);
         QVERIFY(drawn.contains(body.center()));
     }
@@ -318,6 +333,30 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, Qt::ShiftModifier);
         QVERIFY(!route->isClosing());
         route->close();
+    }
+
+    void escapeInASearchFieldOnlyLeavesTheField()
+    {
+        Fixture f;
+        EditableText text;
+        QPointer<AppSearchField> field;
+        QPointer<PdfNavigationPopoverRoute> route = PdfNavigationPopoverRoute::open(
+            f.anchor,
+            [&](QWidget *) {
+                field = new AppSearchField(&text, QStringLiteral("Search"));
+                field->setAutofocus(true);
+                return field;
+            },
+            Qt::white, Qt::black, Side::bottom);
+        QTRY_VERIFY(field->input()->hasFocus());
+        QTest::keyClick(field->input(), Qt::Key_Escape);
+        QVERIFY(!field->input()->hasFocus());
+        QVERIFY(!route->isClosing());
+        // The popover keeps the keyboard: the next Escape closes it.
+        QCOMPARE(QApplication::focusWidget(), route.data());
+        QTest::keyClick(route, Qt::Key_Escape);
+        QVERIFY(route->isClosing());
+        QTRY_VERIFY(!route);
     }
 
     void pressOnTheBarrierCloses()

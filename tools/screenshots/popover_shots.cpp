@@ -140,7 +140,8 @@ void savePopoverShots(ThemeMode mode, const QDir &dir, const QString &suffix,
         if (size.width() == 1280) {
             // The arrow and the panel's corner at twice the density: the outline must stay
             // one crisp stroke around the arrow and the curve.
-            const QRect region(signpost->mapTo(&window, QPoint(0, 0)) - QPoint(120, 10), QSize(240, 120));
+            const QPoint tip = signpost->mapTo(&window, QPoint(signpost->width() / 2, signpost->height()));
+            const QRect region = QRect(tip.x() - 200, 0, 240, 130) & window.rect();
             QPixmap hidpi(region.size() * 2);
             hidpi.setDevicePixelRatio(2);
             hidpi.fill(Qt::transparent);
