@@ -65,7 +65,8 @@ public:
     // Removes this document's temporary download files (a download cut short by quitting would
     // leave one behind) and abandons a running refresh: each of its coroutines, when it next
     // resumes (network, timer or worker thread), finds the service gone and unwinds without
-    // touching it; the refresh's task then finishes, and so do the tasks that joined it.
+    // touching it; the refresh's task then finishes, and so do the tasks that joined it (whoever
+    // awaits one must not take the service to be alive afterwards).
     ~PdfDownloadService() override;
 
     const PdfDownloadSnapshot &snapshot() const { return m_snapshot; }
