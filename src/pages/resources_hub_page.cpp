@@ -6,6 +6,7 @@
 #include "navigation/app_destination.h"
 #include "pages/embedded_pdf_view_page.h"
 #include "pages/embedded_web_view_page.h"
+#include "pages/support_page.h"
 #include "pdf/pdf_viewer_visibility_scope.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "services/app_log_service.h"
@@ -183,8 +184,11 @@ ResourcesHubPage::ResourcesHubPage(Arguments arguments, QWidget *parent)
                                           m_arguments.statusPageBuilder);
             break;
         case Kind::support:
+            panel = new SupportPage({m_arguments.supportEmailService, false,
+                                     [this] { return focusSupportSecondaryMenuButton(); }});
+            break;
         case Kind::action:
-            panel = new QWidget; // the Support page arrives with its own work
+            panel = new QWidget;
             break;
         }
         panel->setObjectName(QStringLiteral("ResourcesHubContentPanel"));
@@ -386,6 +390,8 @@ void ResourcesHubPage::applyPanels()
             static_cast<ResourcesPdfPanel *>(panel)->setActive(resourcesActive && entry.index == effective);
             break;
         case Kind::support:
+            static_cast<SupportPage *>(panel)->setActive(resourcesActive && entry.index == effective);
+            break;
         case Kind::action:
             break;
         }

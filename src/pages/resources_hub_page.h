@@ -21,6 +21,7 @@ class PdfDownloadStatusDecoration;
 class PdfDownloadService;
 struct PdfDocumentConfig;
 class SharedPdfViewerControllerHolder;
+class SupportEmailService;
 
 // The Resources destination: a secondary rail of ten entries beside a stack that keeps one
 // panel alive per entry (web resources, the two documents, the Support page).
@@ -45,6 +46,8 @@ public:
         PdfDownloadService *handbookPdfDownloadService = nullptr;
         PdfDownloadService *userManualPdfDownloadService = nullptr;
         bool showOpenLogsFolder = false;
+        // Absent: the process-wide support e-mail service.
+        SupportEmailService *supportEmailService = nullptr;
         // Empty: the application's own pages.
         PdfPageBuilder pdfPageBuilder;
         StatusPageBuilder statusPageBuilder;

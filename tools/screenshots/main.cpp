@@ -17,6 +17,7 @@
 #include "platform/core/preference_store.h"
 #include "popover_shots.h"
 #include "resources_hub_shots.h"
+#include "support_shots.h"
 #include "platform/core/web_view_controller.h"
 
 #include <QApplication>
@@ -250,6 +251,14 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // "screenshots DIR support" renders only the Support page.
+    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("support")) {
+        for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
+            saveSupportShots(mode, dir, mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                             makeRoot);
+        return 0;
+    }
+
     const QList<QSize> sizes{{1280, 800}, {600, 700}};
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         const QString theme = mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -275,6 +284,7 @@ int main(int argc, char *argv[])
         saveResourcesHubShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         saveRails(mode, dir, theme);
         savePopoverShots(mode, dir, theme, makeRoot);
+        saveSupportShots(mode, dir, theme, makeRoot);
         {
             MyApp root(preferences(), StartupValues{mode}, pageBuilder());
             root.resize(1280, 800);

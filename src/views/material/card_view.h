@@ -15,8 +15,13 @@ public:
 
     explicit CardView(QWidget *parent = nullptr);
 
+    void setRadius(qreal radius);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal m_radius = kRadius;
 };
 
 } // namespace quillmere

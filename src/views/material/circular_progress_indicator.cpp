@@ -24,6 +24,15 @@ CircularProgressIndicator::CircularProgressIndicator(QWidget *parent)
     connect(&m_animation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
+void CircularProgressIndicator::setMetrics(int size, qreal strokeWidth)
+{
+    m_size = size;
+    m_strokeWidth = strokeWidth;
+    m_inset = 0;
+    updateGeometry();
+    update();
+}
+
 void CircularProgressIndicator::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -49,10 +58,10 @@ void CircularProgressIndicator::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(appTheme(this).color(&color::ColorScheme::primary), kStrokeWidth);
+    QPen pen(appTheme(this).color(&color::ColorScheme::primary), m_strokeWidth);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
-    const qreal side = qMin(width(), height()) - kStrokeWidth - 4;
+    const qreal side = qMin(width(), height()) - m_strokeWidth - m_inset;
     const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
     painter.drawArc(box, qRound(-start * 16), qRound(-sweep * 16));
 }

@@ -17,8 +17,11 @@ public:
 
     explicit CircularProgressIndicator(QWidget *parent = nullptr);
 
+    // A smaller ring (inside a button: 16 with a stroke of 2); the ring fills the box then.
+    void setMetrics(int size, qreal strokeWidth);
+
     bool isAnimating() const { return m_animation.state() == QAbstractAnimation::Running; }
-    QSize sizeHint() const override { return {kSize, kSize}; }
+    QSize sizeHint() const override { return {m_size, m_size}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,6 +30,9 @@ protected:
 
 private:
     QVariantAnimation m_animation;
+    int m_size = kSize;
+    qreal m_strokeWidth = kStrokeWidth;
+    qreal m_inset = 4;
 };
 
 } // namespace quillmere

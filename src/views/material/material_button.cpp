@@ -1,6 +1,7 @@
 #include "views/material/material_button.h"
 
 #include "theme/theme_notifier.h"
+#include "views/material/symbol_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,10 @@ namespace {
 
 constexpr qreal kHorizontalPadding = 24;
 constexpr qreal kTextButtonPadding = 12;
+// Material 3: a button with an icon has 16 before the icon, 18 for it and 8 after it.
+constexpr qreal kIconLeadingPadding = 16;
+constexpr qreal kIconSize = 18;
+constexpr qreal kIconGap = 8;
 
 struct ButtonStyle
 {
@@ -64,6 +69,13 @@ MaterialButton::MaterialButton(const QString &label, ButtonVariant variant, QWid
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void MaterialButton::setIcon(SymbolCodePoint icon)
+{
+    m_icon = icon;
+    updateGeometry();
+    update();
+}
+
 void MaterialButton::setLabelColorRole(ColorRole role)
 {
     m_labelRole = role;
@@ -74,7 +86,8 @@ QSize MaterialButton::sizeHint() const
 {
     const QFontMetrics metrics(appTheme(this).text.labelLarge.font);
     const qreal padding = m_variant == ButtonVariant::text ? kTextButtonPadding : kHorizontalPadding;
-    return {qCeil(2 * padding) + metrics.horizontalAdvance(text()), kHeight};
+    const qreal leading = m_icon ? kIconLeadingPadding + kIconSize + kIconGap : padding;
+    return {qCeil(leading + padding) + metrics.horizontalAdvance(text()), kHeight};
 }
 
 void MaterialButton::paintEvent(QPaintEvent *)
@@ -105,9 +118,17 @@ void MaterialButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box.adjusted(-0.5, -0.5, 0.5, 0.5), box.height() / 2 + 0.5,
                                 box.height() / 2 + 0.5);
     }
+    QRectF label = rect();
+    if (m_icon) {
+        const QRectF iconBox(kIconLeadingPadding, (height() - kIconSize) / 2, kIconSize, kIconSize);
+        paintSymbol(painter, iconBox, m_icon, kIconSize, style.label);
+        label.setLeft(iconBox.right() + kIconGap);
+        label.setRight(width() -
+                       (m_variant == ButtonVariant::text ? kTextButtonPadding : kHorizontalPadding));
+    }
     painter.setFont(theme.text.labelLarge.font);
     painter.setPen(style.label);
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    painter.drawText(label, Qt::AlignCenter, text());
 }
 
 } // namespace quillmere

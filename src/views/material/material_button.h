@@ -1,5 +1,6 @@
 #pragma once
 
+#include "navigation/app_destination.h"
 #include "theme/app_theme.h"
 
 #include "views/material/material_button_base.h"
@@ -22,6 +23,9 @@ public:
     MaterialButton(const QString &label, ButtonVariant variant, QWidget *parent = nullptr);
 
     ButtonVariant variant() const { return m_variant; }
+    // A leading 18 px glyph before the label.
+    void setIcon(SymbolCodePoint icon);
+    SymbolCodePoint icon() const { return m_icon; }
     // The label's colour in place of the variant's own (a text button on an inverse surface).
     void setLabelColorRole(ColorRole role);
 
@@ -34,6 +38,7 @@ protected:
 private:
     ButtonVariant m_variant;
     std::optional<ColorRole> m_labelRole;
+    SymbolCodePoint m_icon = 0;
 };
 
 } // namespace quillmere
