@@ -344,9 +344,11 @@ QWidget *SupportPage::buildDescriptionField(QWidget *parent)
         const int lines =
             qBound(kDescriptionMinLines, qCeil(field->document()->documentLayout()->documentSize().height()),
                    kDescriptionMaxLines);
+        // The frame is not part of the contents margins; one pixel more keeps the last line clear of
+        // the scroll bar's threshold.
         const QMargins margins = field->contentsMargins();
         field->setFixedHeight(lines * lineHeight + margins.top() + margins.bottom() +
-                              2 * int(field->document()->documentMargin()));
+                              2 * field->frameWidth() + 2 * int(field->document()->documentMargin()) + 1);
     };
     fit();
     connect(field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, field,
