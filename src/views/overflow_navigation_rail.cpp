@@ -293,6 +293,8 @@ void OverflowNavigationRail::openOverflowMenu(bool fromKeyboard)
         return;
     m_menuOpenedFromKeyboard = fromKeyboard;
     m_menu = new OverflowNavigationRailMenu(window());
+    // Laid over the whole window, above the root view: it paints with the rail's theme.
+    inheritScopes(m_menu, this);
     m_menu->setLayoutDirection(layoutDirection());
     m_menu->setEntries(menuEntries());
     m_menu->setAnchor(menuAnchor());
