@@ -12,6 +12,7 @@
 #include "views/material/material_switch.h"
 #include "views/material/snackbar.h"
 #include "views/material/text_view.h"
+#include "views/material/typing_panel_field.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -42,11 +43,11 @@ constexpr std::chrono::milliseconds kRevealFailureDuration{4000};
 
 const QString kLogPrefix = QStringLiteral("SupportPage: ");
 
-// The typing panel wrapper of the kit keeps a low text field usable above an on-screen
-// keyboard; every field of the form is made through here, so the wrapper goes in at one place.
+// Both fields stay usable above an on-screen keyboard: the panel's copy of a field is made by
+// the same builder and edits the same text.
 QWidget *typingPanelField(const std::function<QWidget *(QWidget *)> &builder)
 {
-    return builder(nullptr);
+    return new TypingPanelField(builder);
 }
 
 // One of the joined "Support Type" buttons: outer corners rounded, inner corners square, the

@@ -8,6 +8,7 @@
 #include "views/material/material_dialog.h"
 #include "views/material/material_switch.h"
 #include "views/material/snackbar.h"
+#include "views/material/typing_panel_field.h"
 #include "views/route_stack.h"
 #include "widget_test_support.h"
 
@@ -465,6 +466,39 @@ private Q_SLOTS:
                      qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName()
                                                             : QStringLiteral("nothing")));
         QCOMPARE(f.menuButtonFocusRequests, to == "menu" ? 1 : 0);
+    }
+
+    // Above an on-screen keyboard, the panel's copies of the fields edit the form's own texts.
+    void typingPanelCopiesEditTheForm()
+    {
+        class Keyboard : public KeyboardInsetSource
+        {
+        public:
+            qreal bottomInset(const QWidget *) const override { return 560; }
+        } keyboard;
+        Fixture f;
+        TypingPanelField *summary = TypingPanelField::enclosing(f.page->summaryField());
+        TypingPanelField *description = TypingPanelField::enclosing(f.page->descriptionField());
+        QVERIFY(summary && description && summary != description);
+        summary->setKeyboardInsetSource(&keyboard);
+        description->setKeyboardInsetSource(&keyboard);
+
+        f.page->summaryField()->setFocus();
+        QTRY_VERIFY(summary->isPanelShown());
+        auto *summaryCopy = qobject_cast<QLineEdit *>(summary->panelFocusTarget());
+        QVERIFY(summaryCopy);
+        QTest::keyClicks(summaryCopy, QStringLiteral("Typed above"));
+        QCOMPARE(f.page->summary(), QStringLiteral("Typed above"));
+        QCOMPARE(f.page->summaryField()->text(), QStringLiteral("Typed above"));
+
+        f.page->descriptionField()->setFocus();
+        QTRY_VERIFY(description->isPanelShown());
+        auto *descriptionCopy = qobject_cast<QPlainTextEdit *>(description->panelFocusTarget());
+        QVERIFY(descriptionCopy);
+        QTest::keyClicks(descriptionCopy, QStringLiteral("Steps"));
+        QCOMPARE(f.page->description(), QStringLiteral("Steps"));
+        QCOMPARE(f.page->descriptionField()->toPlainText(), QStringLiteral("Steps"));
+        QVERIFY(f.page->sendButton()->isEnabled());
     }
 
     void attachmentFileName_data()
