@@ -17,7 +17,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -63,14 +62,12 @@ public:
         setText(label);
         setAccessibleName(label);
         setCheckable(true);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // 16 beside the label, down to 8 where the row is narrow.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(appTheme(this).text.labelLarge.font);
-        return {metrics.horizontalAdvance(text()) + 2 * 16, 40};
-    }
+    QSize sizeHint() const override { return {labelWidth() + 2 * 16, 40}; }
+    QSize minimumSizeHint() const override { return {labelWidth() + 2 * 8, 40}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -115,6 +112,11 @@ protected:
     }
 
 private:
+    int labelWidth() const
+    {
+        return QFontMetrics(appTheme(this).text.labelLarge.font).horizontalAdvance(text());
+    }
+
     static QPainterPath segmentShape(const QRectF &box, qreal left, qreal right)
     {
         QPainterPath path;
@@ -223,26 +225,36 @@ SupportPage::SupportPage(Arguments arguments, QWidget *parent)
     auto *card = new CardView;
     card->setRadius(16);
     auto *cardLayout = new QVBoxLayout(card);
+    m_cardLayout = cardLayout;
     cardLayout->setContentsMargins(24, 24, 24, 24);
     cardLayout->setSpacing(0);
-    auto *rows = new QGridLayout;
-    rows->setHorizontalSpacing(16);
-    rows->setVerticalSpacing(kRowGap);
-    rows->setColumnStretch(1, 1);
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(kRowGap);
     cardLayout->addLayout(rows);
     layout->addWidget(card);
     layout->addStretch(1);
+    // A label in the 120 wide column, 16 apart from its control.
+    const auto addRow = [this, rows](const QString &label, QWidget *control, bool controlLeft = false,
+                                     bool labelOnFirstLine = false) {
+        auto *row = new QBoxLayout(QBoxLayout::LeftToRight);
+        TextView *text = rowLabel(label);
+        row->addWidget(text, 0, labelOnFirstLine ? Qt::AlignTop : Qt::Alignment());
+        row->addWidget(control, 1, controlLeft ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment());
+        rows->addLayout(row);
+        m_formRows.append({row, text, labelOnFirstLine});
+    };
 
     // Send To
     auto *address = new TextView(m_service.supportAddress(), TextRole::bodyLarge);
     address->setObjectName(QStringLiteral("SupportAddress"));
     address->setColorRole(&color::ColorScheme::onSurface);
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    rows->addWidget(rowLabel(QStringLiteral("Send To:")), 0, 0);
-    rows->addWidget(address, 0, 1);
+    addRow(QStringLiteral("Send To:"), address);
 
     // Support Type
-    auto *segments = new QHBoxLayout;
+    auto *segmentBox = new QWidget;
+    auto *segments = new QHBoxLayout(segmentBox);
+    segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
     const std::pair<SupportRequestType, SupportTypeSegment::Position> types[] = {
         {SupportRequestType::bugReport, SupportTypeSegment::Position::first},
@@ -256,27 +268,21 @@ SupportPage::SupportPage(Arguments arguments, QWidget *parent)
         m_typeButtons.append(segment);
     }
     segments->addStretch(1);
-    rows->addWidget(rowLabel(QStringLiteral("Support Type:")), 1, 0);
-    rows->addLayout(segments, 1, 1);
+    addRow(QStringLiteral("Support Type:"), segmentBox);
 
     // Include Log Files
     m_includeLogsSwitch = new MaterialSwitch;
     m_includeLogsSwitch->setAccessibleName(QStringLiteral("Include Log Files"));
     m_includeLogsSwitch->setChecked(true);
     connect(m_includeLogsSwitch, &QAbstractButton::toggled, this, &SupportPage::setIncludeLogs);
-    rows->addWidget(rowLabel(QStringLiteral("Include Log Files:")), 2, 0);
-    rows->addWidget(m_includeLogsSwitch, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    addRow(QStringLiteral("Include Log Files:"), m_includeLogsSwitch, true);
 
-    // Summary
-    rows->addWidget(rowLabel(QStringLiteral("Summary:")), 3, 0);
-    rows->addWidget(typingPanelField([this](QWidget *p) { return buildSummaryField(p); }), 3, 1);
-
-    // Description: the label sits level with the field's first line.
-    TextView *descriptionLabel = rowLabel(QStringLiteral("Description:"));
-    descriptionLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    descriptionLabel->setContentsMargins(0, 8, 0, 0);
-    rows->addWidget(descriptionLabel, 4, 0, Qt::AlignTop);
-    rows->addWidget(typingPanelField([this](QWidget *p) { return buildDescriptionField(p); }), 4, 1);
+    addRow(QStringLiteral("Summary:"), typingPanelField([this](QWidget *p) { return buildSummaryField(p); }));
+    // The description's label sits level with the field's first line.
+    addRow(QStringLiteral("Description:"),
+           typingPanelField([this](QWidget *p) { return buildDescriptionField(p); }), false, true);
+    m_outerLayout = outer;
+    applyCompactLayout(false);
 
     // Prepare Message
     m_send = new MaterialButton(QStringLiteral("Prepare Message"), ButtonVariant::filled);
@@ -369,6 +375,38 @@ QWidget *SupportPage::buildDescriptionField(QWidget *parent)
     if (!m_descriptionInput)
         m_descriptionInput = field;
     return field;
+}
+
+void SupportPage::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    const bool compact = viewport()->width() < kCompactBelowWidth;
+    if (compact != m_compact)
+        applyCompactLayout(compact);
+}
+
+void SupportPage::applyCompactLayout(bool compact)
+{
+    m_compact = compact;
+    // Narrow: every label above its control and less padding, so the form fits beside the
+    // hub's rail in a small window.
+    const int padding = compact ? kCompactPadding : kPadding;
+    m_outerLayout->setContentsMargins(padding, padding, padding, padding);
+    m_cardLayout->setContentsMargins(padding, padding, padding, padding);
+    for (const FormRow &row : std::as_const(m_formRows)) {
+        row.layout->setDirection(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        row.layout->setSpacing(compact ? 4 : 16);
+        if (compact) {
+            row.label->setMinimumWidth(0);
+            row.label->setMaximumWidth(QWIDGETSIZE_MAX);
+            row.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            row.label->setContentsMargins(0, 0, 0, 0);
+        } else {
+            row.label->setFixedWidth(kLabelWidth);
+            row.label->setAlignment(Qt::AlignRight | (row.onFirstLine ? Qt::AlignTop : Qt::AlignVCenter));
+            row.label->setContentsMargins(0, row.onFirstLine ? 8 : 0, 0, 0);
+        }
+    }
 }
 
 void SupportPage::setActive(bool active)

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -18,6 +19,7 @@ class MaterialButton;
 class MaterialButtonBase;
 class MaterialDialog;
 class MaterialSwitch;
+class TextView;
 
 // The Support panel of the Resources hub: a form for a summary and a description, the kind of
 // request and whether the log files go along; "Prepare Message" hands it to the support e-mail
@@ -31,6 +33,9 @@ public:
     static constexpr int kMaxContentWidth = 960;
     static constexpr int kPadding = 24;
     static constexpr int kLabelWidth = 120;
+    // Below this width the labels go above their controls.
+    static constexpr int kCompactBelowWidth = 560;
+    static constexpr int kCompactPadding = 16;
 
     struct Arguments
     {
@@ -88,8 +93,17 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct FormRow
+    {
+        QBoxLayout *layout;
+        TextView *label;
+        bool onFirstLine;
+    };
+
+    void applyCompactLayout(bool compact);
     QWidget *buildSummaryField(QWidget *parent);
     QWidget *buildDescriptionField(QWidget *parent);
     void refresh();
@@ -113,6 +127,10 @@ private:
     CircularProgressIndicator *m_sendingIndicator = nullptr;
     QList<MaterialButtonBase *> m_typeButtons;
     MaterialSwitch *m_includeLogsSwitch = nullptr;
+    QList<FormRow> m_formRows;
+    QBoxLayout *m_outerLayout = nullptr;
+    QBoxLayout *m_cardLayout = nullptr;
+    bool m_compact = false;
 };
 
 } // namespace quillmere
