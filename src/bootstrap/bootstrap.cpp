@@ -186,7 +186,7 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     // 12. The root view.
     auto *root = new MyApp(
         preferences, values,
-        [](int index, int active, const QHash<int, int> &generations,
+        [](RootDestination index, RootDestination active, const WebViewPageGenerations &generations,
            const WebViewNavigationStateCallback &onWebViewState) {
             return buildPageForDestination(index, active, generations, onWebViewState);
         },

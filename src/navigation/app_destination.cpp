@@ -29,11 +29,11 @@ AppDestination row(const char *title, const char *label, SymbolCodePoint icon, b
 struct SubDestinationRow
 {
     const char *name;
-    std::optional<int> location;
+    std::optional<NavigationLocation> location;
 };
 
 // Menu order of the Resources hub, with the location of each place.
-constexpr std::array<SubDestinationRow, ResourcesSubDestinationIndex::count> kSubDestinations{{
+constexpr std::array<SubDestinationRow, kResourcesSubDestinationCount> kSubDestinations{{
     {"The Torvane", NavigationLocation::torvane},
     {"Torvane's Classroom", NavigationLocation::torvaneClassroom},
     {"The Velloran", NavigationLocation::velloran},
@@ -46,9 +46,9 @@ constexpr std::array<SubDestinationRow, ResourcesSubDestinationIndex::count> kSu
     {"Support", NavigationLocation::support},
 }};
 
-bool isSubDestination(int subDestination)
+const SubDestinationRow &rowOf(ResourcesSubDestinationIndex subDestination)
 {
-    return subDestination >= 0 && subDestination < ResourcesSubDestinationIndex::count;
+    return kSubDestinations.at(static_cast<size_t>(toInt(subDestination)));
 }
 
 } // namespace
@@ -83,16 +83,33 @@ bool isQuitDestinationOffered()
     return quitDestination().visible || isDesktopPlatform;
 }
 
-int rootDestinationIndexForNavigationLocation(int location)
+const AppDestination &appDestination(RootDestination root)
+{
+    return appDestinations().at(static_cast<size_t>(toInt(root)));
+}
+
+std::optional<RootDestination> rootDestinationFromIndex(int index)
+{
+    if (index < 0 || index >= kRootDestinationCount)
+        return std::nullopt;
+    return RootDestination(index);
+}
+
+std::optional<ResourcesSubDestinationIndex> resourcesSubDestinationFromIndex(int index)
+{
+    if (index < 0 || index >= kResourcesSubDestinationCount)
+        return std::nullopt;
+    return ResourcesSubDestinationIndex(index);
+}
+
+RootDestination rootDestinationIndexForNavigationLocation(NavigationLocation location)
 {
     if (location >= NavigationLocation::torvaneClassroom && location <= NavigationLocation::userManual)
         return RootDestination::resources;
-    if (location >= 0 && location < RootDestination::count)
-        return location;
-    return RootDestination::home;
+    return rootDestinationFromIndex(toInt(location)).value_or(RootDestination::home);
 }
 
-bool isWebViewBackedResourcesSubDestination(int subDestination)
+bool isWebViewBackedResourcesSubDestination(ResourcesSubDestinationIndex subDestination)
 {
     switch (subDestination) {
     case ResourcesSubDestinationIndex::handbook:
@@ -105,21 +122,23 @@ bool isWebViewBackedResourcesSubDestination(int subDestination)
     }
 }
 
-bool isWebViewDestinationLocation(int location)
+bool isWebViewDestinationLocation(NavigationLocation location)
 {
     return location >= NavigationLocation::torvaneClassroom &&
            location <= NavigationLocation::marrowbyConcepts;
 }
 
-int webViewDestinationIndexForResourcesSubDestination(int subDestination)
+NavigationLocation
+webViewDestinationIndexForResourcesSubDestination(ResourcesSubDestinationIndex subDestination)
 {
-    if (isSubDestination(subDestination) && isWebViewBackedResourcesSubDestination(subDestination))
-        return *kSubDestinations[static_cast<size_t>(subDestination)].location;
-    throw std::invalid_argument("Resources sub-destination " + std::to_string(subDestination) +
+    if (resourcesSubDestinationFromIndex(toInt(subDestination)) &&
+        isWebViewBackedResourcesSubDestination(subDestination))
+        return *rowOf(subDestination).location;
+    throw std::invalid_argument("Resources sub-destination " + std::to_string(toInt(subDestination)) +
                                 " is not backed by a webview.");
 }
 
-int navigationLocationForResourcesSubDestination(int subDestination)
+NavigationLocation navigationLocationForResourcesSubDestination(ResourcesSubDestinationIndex subDestination)
 {
     switch (subDestination) {
     case ResourcesSubDestinationIndex::handbook:
@@ -133,31 +152,30 @@ int navigationLocationForResourcesSubDestination(int subDestination)
     }
 }
 
-std::optional<int> resourcesSubDestinationForNavigationLocation(int location)
+std::optional<ResourcesSubDestinationIndex>
+resourcesSubDestinationForNavigationLocation(NavigationLocation location)
 {
-    for (int sub = 0; sub < ResourcesSubDestinationIndex::count; ++sub) {
+    for (int sub = 0; sub < kResourcesSubDestinationCount; ++sub) {
         if (kSubDestinations[static_cast<size_t>(sub)].location == location)
-            return sub;
+            return ResourcesSubDestinationIndex(sub);
     }
     return std::nullopt;
 }
 
-std::optional<QString> resourcesSubDestinationName(int subDestination)
+QString resourcesSubDestinationName(ResourcesSubDestinationIndex subDestination)
 {
-    if (!isSubDestination(subDestination))
-        return std::nullopt;
-    return QString::fromUtf8(kSubDestinations[static_cast<size_t>(subDestination)].name);
+    return QString::fromUtf8(rowOf(subDestination).name);
 }
 
-QString titleForRootDestination(int rootIndex, int effectiveResourcesSubDestination)
+QString titleForRootDestination(RootDestination root,
+                                ResourcesSubDestinationIndex effectiveResourcesSubDestination)
 {
-    if (rootIndex == RootDestination::resources) {
-        if (auto name = resourcesSubDestinationName(effectiveResourcesSubDestination))
-            return *name;
-    }
+    if (root == RootDestination::resources &&
+        resourcesSubDestinationFromIndex(toInt(effectiveResourcesSubDestination)))
+        return resourcesSubDestinationName(effectiveResourcesSubDestination);
     const auto &table = appDestinations();
-    if (rootIndex >= 0 && rootIndex < static_cast<int>(table.size()))
-        return table[static_cast<size_t>(rootIndex)].title;
+    if (toInt(root) >= 0 && toInt(root) < static_cast<int>(table.size()))
+        return table[static_cast<size_t>(toInt(root))].title;
     return QStringLiteral("Quillmere");
 }
 

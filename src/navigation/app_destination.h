@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <array>
@@ -25,43 +26,84 @@ struct AppDestination
     bool operator==(const AppDestination &) const = default;
 };
 
-// Root destination indices. Locations 0 to 9 name these directly.
-namespace RootDestination {
-inline constexpr int home = 0;
-inline constexpr int firstPlaceholder = 1;
-inline constexpr int lastPlaceholder = 7;
-inline constexpr int resources = 8;
-inline constexpr int settings = 9;
-inline constexpr int count = 10; // navigation rows; the quit row follows them
-} // namespace RootDestination
+// The top-level destinations; the values are the rows of the destination table.
+enum class RootDestination : int {
+    home = 0,
+    scales = 1,
+    rootCycles = 2,
+    series = 3,
+    equivalentIcs = 4,
+    threePIcsAndScales = 5,
+    threePIcsMatrices = 6,
+    sketch = 7,
+    resources = 8,
+    settings = 9,
+};
+// Navigation rows; the quit row follows them.
+inline constexpr int kRootDestinationCount = 10;
+inline constexpr RootDestination kFirstPlaceholderDestination = RootDestination::scales;
+inline constexpr RootDestination kLastPlaceholderDestination = RootDestination::sketch;
 
-// Navigation locations of the places inside the Resources hub.
-namespace NavigationLocation {
-inline constexpr int torvaneClassroom = 100;
-inline constexpr int kestrithCourse = 101;
-inline constexpr int aiAssistant = 102;
-inline constexpr int torvane = 103;
-inline constexpr int velloran = 104;
-inline constexpr int marrowbyConcepts = 105;
-inline constexpr int handbook = 106;
-inline constexpr int support = 107;
-inline constexpr int userManual = 108;
-} // namespace NavigationLocation
+// Every place the user can be: the root destinations (0 to 9) and the places inside the
+// Resources hub (100 to 108). Other values are invalid and lead home.
+enum class NavigationLocation : int {
+    home = 0,
+    settings = 9,
+    torvaneClassroom = 100,
+    kestrithCourse = 101,
+    aiAssistant = 102,
+    torvane = 103,
+    velloran = 104,
+    marrowbyConcepts = 105,
+    handbook = 106,
+    support = 107,
+    userManual = 108,
+};
 
-// Resources hub menu entries (sub-destinations), in menu order.
-namespace ResourcesSubDestinationIndex {
-inline constexpr int torvane = 0;
-inline constexpr int torvaneClassroom = 1;
-inline constexpr int velloran = 2;
-inline constexpr int kestrithCourse = 3;
-inline constexpr int marrowbyConcepts = 4;
-inline constexpr int aiAssistant = 5;
-inline constexpr int handbook = 6;
-inline constexpr int userManual = 7;
-inline constexpr int openLogsFolder = 8; // a command, not a place: it has no location
-inline constexpr int support = 9;
-inline constexpr int count = 10;
-} // namespace ResourcesSubDestinationIndex
+// The Resources hub's menu entries (sub-destinations), in menu order.
+enum class ResourcesSubDestinationIndex : int {
+    torvane = 0,
+    torvaneClassroom = 1,
+    velloran = 2,
+    kestrithCourse = 3,
+    marrowbyConcepts = 4,
+    aiAssistant = 5,
+    handbook = 6,
+    userManual = 7,
+    openLogsFolder = 8, // a command, not a place: it has no location
+    support = 9,
+};
+inline constexpr int kResourcesSubDestinationCount = 10;
+
+constexpr int toInt(RootDestination root)
+{
+    return static_cast<int>(root);
+}
+constexpr int toInt(NavigationLocation location)
+{
+    return static_cast<int>(location);
+}
+constexpr int toInt(ResourcesSubDestinationIndex sub)
+{
+    return static_cast<int>(sub);
+}
+// A root destination is also the location that shows it.
+constexpr NavigationLocation locationOf(RootDestination root)
+{
+    return NavigationLocation(toInt(root));
+}
+// Rows of the drawer and positions of the hub's menu; nothing outside the table.
+std::optional<RootDestination> rootDestinationFromIndex(int index);
+std::optional<ResourcesSubDestinationIndex> resourcesSubDestinationFromIndex(int index);
+
+inline size_t qHash(NavigationLocation location, size_t seed = 0) noexcept
+{
+    return ::qHash(toInt(location), seed);
+}
+inline size_t qHash(ResourcesSubDestinationIndex sub, size_t seed = 0) noexcept
+{
+    return ::qHash(toInt(sub), seed);
+}
 
 // The eleven rows: ten navigation rows, then the quit row.
 const std::array<AppDestination, 11> &appDestinations();
@@ -71,23 +113,27 @@ const AppDestination &quitDestination();
 // case for this build.
 bool isQuitDestinationOffered();
 
-int rootDestinationIndexForNavigationLocation(int location);
-bool isWebViewBackedResourcesSubDestination(int subDestination);
-bool isWebViewDestinationLocation(int location);
+const AppDestination &appDestination(RootDestination root);
+
+RootDestination rootDestinationIndexForNavigationLocation(NavigationLocation location);
+bool isWebViewBackedResourcesSubDestination(ResourcesSubDestinationIndex subDestination);
+bool isWebViewDestinationLocation(NavigationLocation location);
 
 // Throw std::invalid_argument for sub-destinations that have no web view (or no location).
-int webViewDestinationIndexForResourcesSubDestination(int subDestination);
-int navigationLocationForResourcesSubDestination(int subDestination);
+NavigationLocation
+webViewDestinationIndexForResourcesSubDestination(ResourcesSubDestinationIndex subDestination);
+NavigationLocation navigationLocationForResourcesSubDestination(ResourcesSubDestinationIndex subDestination);
 
 // The sub-destination a location names, if any.
-std::optional<int> resourcesSubDestinationForNavigationLocation(int location);
+std::optional<ResourcesSubDestinationIndex>
+resourcesSubDestinationForNavigationLocation(NavigationLocation location);
 
-// The application bar's name of a Resources sub-destination ("The Vantorel Handbook"), or
-// nothing outside 0 to 9.
-std::optional<QString> resourcesSubDestinationName(int subDestination);
+// The application bar's name of a Resources sub-destination ("The Vantorel Handbook").
+QString resourcesSubDestinationName(ResourcesSubDestinationIndex subDestination);
 
 // Title of the application bar for the active root destination and the effective Resources
 // sub-destination.
-QString titleForRootDestination(int rootIndex, int effectiveResourcesSubDestination);
+QString titleForRootDestination(RootDestination root,
+                                ResourcesSubDestinationIndex effectiveResourcesSubDestination);
 
 } // namespace quillmere

@@ -6,7 +6,7 @@ NavigationHistoryController::NavigationHistoryController(QObject *parent)
     : Observable(parent)
 {}
 
-void NavigationHistoryController::navigateTo(int location)
+void NavigationHistoryController::navigateTo(NavigationLocation location)
 {
     if (location == currentLocation())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/observable.h"
+#include "navigation/app_destination.h"
 
 #include <QList>
 
@@ -14,20 +15,20 @@ class NavigationHistoryController : public Observable
 public:
     explicit NavigationHistoryController(QObject *parent = nullptr);
 
-    const QList<int> &entries() const { return m_entries; }
+    const QList<NavigationLocation> &entries() const { return m_entries; }
     int index() const { return m_index; }
-    int currentLocation() const { return m_entries.at(m_index); }
+    NavigationLocation currentLocation() const { return m_entries.at(m_index); }
 
     bool canGoBack() const { return m_index > 0; }
     bool canGoForward() const { return m_index < m_entries.size() - 1; }
 
     // Drops the forward entries and appends `location`, unless it is already current.
-    void navigateTo(int location);
+    void navigateTo(NavigationLocation location);
     void goBack();
     void goForward();
 
 private:
-    QList<int> m_entries{0};
+    QList<NavigationLocation> m_entries{NavigationLocation::home};
     int m_index = 0;
 };
 

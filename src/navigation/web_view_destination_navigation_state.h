@@ -1,6 +1,9 @@
 #pragma once
 
+#include "navigation/app_destination.h"
+
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -17,7 +20,7 @@ class WebViewZoomTarget;
 struct WebViewDestinationNavigationState
 {
     // The web resource location (100 to 105) of the page.
-    int destinationIndex = 0;
+    NavigationLocation destinationIndex = NavigationLocation::torvane;
     // The visit the report belongs to; the shell drops reports of an earlier visit.
     int generation = 0;
     bool canGoBack = false;
@@ -29,6 +32,9 @@ struct WebViewDestinationNavigationState
     QPointer<WebViewZoomTarget> zoomTarget;
     QPointer<WebViewController> controller;
 };
+
+// Location -> visit number of the six web resource locations.
+using WebViewPageGenerations = QHash<NavigationLocation, int>;
 
 using WebViewNavigationStateCallback = std::function<void(const WebViewDestinationNavigationState &)>;
 

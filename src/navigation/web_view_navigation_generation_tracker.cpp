@@ -4,12 +4,14 @@
 
 namespace quillmere {
 
-WebViewNavigationGenerationTracker::WebViewNavigationGenerationTracker(int currentLocation, QObject *parent)
+WebViewNavigationGenerationTracker::WebViewNavigationGenerationTracker(NavigationLocation currentLocation,
+                                                                       QObject *parent)
     : QObject(parent)
     , m_activeLocation(currentLocation)
 {
-    for (int location = kFirstWebViewDestinationSeed; location <= kLastWebViewDestinationSeed; ++location)
-        m_generations.insert(location, 0);
+    for (int location = toInt(kFirstWebViewDestinationSeed); location <= toInt(kLastWebViewDestinationSeed);
+         ++location)
+        m_generations.insert(NavigationLocation(location), 0);
     if (isWebViewDestinationSeed(currentLocation))
         m_effectiveActiveWebLocation = currentLocation;
 }
@@ -19,12 +21,13 @@ WebViewNavigationGenerationTracker::~WebViewNavigationGenerationTracker()
     detach();
 }
 
-bool WebViewNavigationGenerationTracker::isWebViewDestinationSeed(int location)
+bool WebViewNavigationGenerationTracker::isWebViewDestinationSeed(NavigationLocation location)
 {
     return location >= kFirstWebViewDestinationSeed && location <= kLastWebViewDestinationSeed;
 }
 
-std::optional<int> WebViewNavigationGenerationTracker::leave(int previous, int next)
+std::optional<NavigationLocation>
+WebViewNavigationGenerationTracker::leave(NavigationLocation previous, std::optional<NavigationLocation> next)
 {
     if (previous == next || !isWebViewDestinationSeed(previous))
         return std::nullopt;
@@ -32,23 +35,23 @@ std::optional<int> WebViewNavigationGenerationTracker::leave(int previous, int n
     return previous;
 }
 
-std::optional<int> WebViewNavigationGenerationTracker::handleActiveDestinationChanged(int location)
+std::optional<NavigationLocation>
+WebViewNavigationGenerationTracker::handleActiveDestinationChanged(NavigationLocation location)
 {
-    const std::optional<int> left = leave(m_activeLocation, location);
+    const std::optional<NavigationLocation> left = leave(m_activeLocation, location);
     m_activeLocation = location;
     return left;
 }
 
-std::optional<int>
-WebViewNavigationGenerationTracker::handleEffectiveActiveDestinationChanged(std::optional<int> location)
+std::optional<NavigationLocation> WebViewNavigationGenerationTracker::handleEffectiveActiveDestinationChanged(
+    std::optional<NavigationLocation> location)
 {
     if (location && !isWebViewDestinationSeed(*location))
         location.reset();
-    std::optional<int> left;
-    if (m_effectiveActiveWebLocation && m_effectiveActiveWebLocation != location) {
-        // "None" as the new value still leaves the previous page; -1 is never a web location.
-        left = leave(*m_effectiveActiveWebLocation, location.value_or(-1));
-    }
+    std::optional<NavigationLocation> left;
+    // "None" as the new value still leaves the previous page.
+    if (m_effectiveActiveWebLocation && m_effectiveActiveWebLocation != location)
+        left = leave(*m_effectiveActiveWebLocation, location);
     m_effectiveActiveWebLocation = location;
     return left;
 }
@@ -65,7 +68,8 @@ void WebViewNavigationGenerationTracker::attach(NavigationHistoryController *his
     m_historyConnection = connect(history, &NavigationHistoryController::changed, this, [this] {
         if (!m_history)
             return;
-        const std::optional<int> left = handleActiveDestinationChanged(m_history->currentLocation());
+        const std::optional<NavigationLocation> left =
+            handleActiveDestinationChanged(m_history->currentLocation());
         if (left && m_onLeft)
             m_onLeft(*left);
     });

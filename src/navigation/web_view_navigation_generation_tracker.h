@@ -1,5 +1,7 @@
 #pragma once
 
+#include "navigation/web_view_destination_navigation_state.h"
+
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
@@ -20,31 +22,39 @@ class WebViewNavigationGenerationTracker : public QObject
     Q_OBJECT
 
 public:
-    using LeftLocationCallback = std::function<void(int location)>;
+    using LeftLocationCallback = std::function<void(NavigationLocation location)>;
 
-    static constexpr int kFirstWebViewDestinationSeed = 100;
-    static constexpr int kLastWebViewDestinationSeed = 105;
+    static constexpr NavigationLocation kFirstWebViewDestinationSeed = NavigationLocation::torvaneClassroom;
+    static constexpr NavigationLocation kLastWebViewDestinationSeed = NavigationLocation::marrowbyConcepts;
 
     // Starts at `currentLocation` with every generation at 0.
-    explicit WebViewNavigationGenerationTracker(int currentLocation, QObject *parent = nullptr);
+    explicit WebViewNavigationGenerationTracker(NavigationLocation currentLocation,
+                                                QObject *parent = nullptr);
     ~WebViewNavigationGenerationTracker() override;
 
-    static bool isWebViewDestinationSeed(int location);
-    bool isWebViewDestinationIndex(int location) const { return isWebViewDestinationSeed(location); }
+    static bool isWebViewDestinationSeed(NavigationLocation location);
+    bool isWebViewDestinationIndex(NavigationLocation location) const
+    {
+        return isWebViewDestinationSeed(location);
+    }
 
     // Location -> generation for the six web locations.
-    const QHash<int, int> &generations() const { return m_generations; }
+    const WebViewPageGenerations &generations() const { return m_generations; }
     // 0 for a location that is not a web location.
-    int generationFor(int location) const { return m_generations.value(location, 0); }
+    int generationFor(NavigationLocation location) const { return m_generations.value(location, 0); }
 
-    int activeLocation() const { return m_activeLocation; }
-    std::optional<int> effectiveActiveWebLocation() const { return m_effectiveActiveWebLocation; }
+    NavigationLocation activeLocation() const { return m_activeLocation; }
+    std::optional<NavigationLocation> effectiveActiveWebLocation() const
+    {
+        return m_effectiveActiveWebLocation;
+    }
 
     // The active location becomes `location`. When that leaves a web location, its
     // generation rises and it is returned.
-    std::optional<int> handleActiveDestinationChanged(int location);
+    std::optional<NavigationLocation> handleActiveDestinationChanged(NavigationLocation location);
     // The same for the web location that is effectively shown (none outside the web pages).
-    std::optional<int> handleEffectiveActiveDestinationChanged(std::optional<int> location);
+    std::optional<NavigationLocation>
+    handleEffectiveActiveDestinationChanged(std::optional<NavigationLocation> location);
 
     // Follows `history`: every change runs handleActiveDestinationChanged with the current
     // location and reports a left location to `onLeft`. Detaches from any earlier history.
@@ -53,11 +63,12 @@ public:
     bool isAttached() const { return !m_history.isNull(); }
 
 private:
-    std::optional<int> leave(int previous, int next);
+    std::optional<NavigationLocation> leave(NavigationLocation previous,
+                                            std::optional<NavigationLocation> next);
 
-    QHash<int, int> m_generations;
-    int m_activeLocation;
-    std::optional<int> m_effectiveActiveWebLocation;
+    WebViewPageGenerations m_generations;
+    NavigationLocation m_activeLocation;
+    std::optional<NavigationLocation> m_effectiveActiveWebLocation;
     QPointer<NavigationHistoryController> m_history;
     QMetaObject::Connection m_historyConnection;
     LeftLocationCallback m_onLeft;

@@ -9,8 +9,8 @@
 
 namespace quillmere {
 
-QWidget *buildPageForDestination(int index, int activeDestinationIndex,
-                                 const QHash<int, int> &webViewPageGenerations,
+QWidget *buildPageForDestination(RootDestination index, RootDestination activeDestinationIndex,
+                                 const WebViewPageGenerations &webViewPageGenerations,
                                  const WebViewNavigationStateCallback &onWebViewNavigationStateChanged,
                                  PackageInfoReader readPackageInfo)
 {
@@ -18,10 +18,10 @@ QWidget *buildPageForDestination(int index, int activeDestinationIndex,
     Q_UNUSED(webViewPageGenerations);
     Q_UNUSED(onWebViewNavigationStateChanged);
 
-    if (index < 0 || index >= RootDestination::count)
-        throw std::invalid_argument("Unknown destination index: " + std::to_string(index));
+    if (!rootDestinationFromIndex(toInt(index)))
+        throw std::invalid_argument("Unknown destination index: " + std::to_string(toInt(index)));
 
-    const AppDestination &row = appDestinations()[static_cast<size_t>(index)];
+    const AppDestination &row = appDestination(index);
     if (index == RootDestination::home)
         return new HomePage(QStringLiteral("Quillmere"), std::move(readPackageInfo));
     // The shell builds the Resources hub itself; the Settings page shows a placeholder until

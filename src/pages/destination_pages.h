@@ -10,9 +10,9 @@ namespace quillmere {
 
 // Builds the page of root destination `index`. Every builder takes the same arguments
 // (the shell passes them for every index); this one needs none beyond the index.
-// Throws std::invalid_argument("Unknown destination index: N") outside 0 to 9.
-QWidget *buildPageForDestination(int index, int activeDestinationIndex,
-                                 const QHash<int, int> &webViewPageGenerations,
+// Throws std::invalid_argument("Unknown destination index: N") outside the table.
+QWidget *buildPageForDestination(RootDestination index, RootDestination activeDestinationIndex,
+                                 const WebViewPageGenerations &webViewPageGenerations,
                                  const WebViewNavigationStateCallback &onWebViewNavigationStateChanged,
                                  PackageInfoReader readPackageInfo = &quillmere::readPackageInfo);
 

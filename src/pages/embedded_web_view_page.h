@@ -33,7 +33,7 @@ public:
     struct Arguments
     {
         // The web resource location (100 to 105); one page per location.
-        int destinationIndex = 0;
+        NavigationLocation destinationIndex = NavigationLocation::torvane;
         // The visit number from the shell's generation tracker.
         int generation = 0;
         QString url;
@@ -65,7 +65,7 @@ public:
     explicit EmbeddedWebViewPage(Arguments arguments, QWidget *parent = nullptr);
     ~EmbeddedWebViewPage() override;
 
-    int destinationIndex() const { return m_arguments.destinationIndex; }
+    NavigationLocation destinationIndex() const { return m_arguments.destinationIndex; }
     int generation() const { return m_arguments.generation; }
     bool isActive() const { return m_arguments.isActive; }
     const QString &url() const { return m_arguments.url; }

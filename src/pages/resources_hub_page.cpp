@@ -4,6 +4,7 @@
 #include "input/app_action_handlers.h"
 #include "models/pdf_document_config.h"
 #include "navigation/app_destination.h"
+#include "navigation/resources_selection.h"
 #include "pages/embedded_pdf_view_page.h"
 #include "pages/embedded_web_view_page.h"
 #include "pages/support_page.h"
@@ -142,8 +143,14 @@ ResourcesHubPage::ResourcesHubPage(Arguments arguments, QWidget *parent)
         if (PdfDownloadService *service = serviceFor(type))
             m_decorations.insert(int(type), new PdfDownloadStatusDecoration(service, this));
     }
-    m_selected = m_arguments.initialSubDestinationIndex.value_or(
-        ResourcesHubSessionState::lastSelectedSubDestinationIndex);
+    m_selection = m_arguments.selection;
+    if (!m_selection)
+        m_selection = new ResourcesSelection(
+            m_arguments.initialSubDestinationIndex.value_or(ResourcesSelection::lastSelected()), this);
+    connect(m_selection, &Observable::changed, this, [this] {
+        rebuildRail();
+        applyPanels();
+    });
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -167,7 +174,7 @@ ResourcesHubPage::ResourcesHubPage(Arguments arguments, QWidget *parent)
                                                ? m_arguments.onWebViewNavigationStateChanged
                                                : [](const WebViewDestinationNavigationState &) {};
             if (m_arguments.onReturnToWebViewDestination) {
-                const int seed = entry.webViewDestinationIndex;
+                const NavigationLocation seed = entry.webViewDestinationIndex;
                 web.onReturnToDestination = [callback = m_arguments.onReturnToWebViewDestination, seed] {
                     callback(seed);
                 };
@@ -204,11 +211,7 @@ ResourcesHubPage::ResourcesHubPage(Arguments arguments, QWidget *parent)
     connect(m_rail, &OverflowNavigationRail::destinationSelected, this, [this](int position) {
         if (position < 0 || position >= m_visible.size())
             return;
-        const int index = m_visible.at(position);
-        if (index == ResourcesSubDestinationIndex::openLogsFolder)
-            startDetached(openLogsFolder(), QStringLiteral("while opening the logs folder"));
-        else
-            selectSubDestination(index);
+        selectSubDestination(m_visible.at(position));
     });
     connect(m_rail, &OverflowNavigationRail::toggleExtendedRequested, this,
             &ResourcesHubPage::toggleSecondaryMenuExpanded);
@@ -226,20 +229,18 @@ ResourcesHubPage::ResourcesHubPage(Arguments arguments, QWidget *parent)
     rebuildRail();
     applyPanels();
     updateHandlers();
-
-    // The shell and the page agree on the selection from the start; by then the shell may
-    // have moved the selection itself, so the selection of that moment is reported.
-    runAfterFrame(this, [this] {
-        if (m_arguments.onSubDestinationChanged)
-            m_arguments.onSubDestinationChanged(m_selected);
-    });
 }
 
 ResourcesHubPage::~ResourcesHubPage() = default;
 
-QWidget *ResourcesHubPage::panel(int index) const
+ResourcesSubDestinationIndex ResourcesHubPage::selectedSubDestinationIndex() const
 {
-    return m_panels.value(index);
+    return m_selection->selected();
+}
+
+QWidget *ResourcesHubPage::panel(ResourcesSubDestinationIndex index) const
+{
+    return m_panels.value(toInt(index));
 }
 
 QWidget *ResourcesHubPage::currentPanel() const
@@ -253,17 +254,7 @@ PdfDownloadService *ResourcesHubPage::serviceFor(PdfDocumentType type) const
                                              : m_arguments.userManualPdfDownloadService;
 }
 
-void ResourcesHubPage::setSelectedSubDestinationIndex(std::optional<int> index)
-{
-    if (!index || *index == 8 || *index == m_selected || *index < 0 || *index >= m_panels.size())
-        return;
-    m_selected = *index;
-    ResourcesHubSessionState::lastSelectedSubDestinationIndex = *index;
-    rebuildRail();
-    applyPanels();
-}
-
-void ResourcesHubPage::setActiveWebViewDestinationIndex(std::optional<int> location)
+void ResourcesHubPage::setActiveWebViewDestinationIndex(std::optional<NavigationLocation> location)
 {
     if (location == m_activeWebLocation)
         return;
@@ -271,7 +262,7 @@ void ResourcesHubPage::setActiveWebViewDestinationIndex(std::optional<int> locat
     applyPanels();
 }
 
-void ResourcesHubPage::setWebViewPageGenerations(const QHash<int, int> &generations)
+void ResourcesHubPage::setWebViewPageGenerations(const WebViewPageGenerations &generations)
 {
     m_arguments.webViewPageGenerations = generations;
     for (auto it = m_webPages.cbegin(); it != m_webPages.cend(); ++it)
@@ -287,16 +278,12 @@ void ResourcesHubPage::setShowOpenLogsFolder(bool show)
     updateHandlers();
 }
 
-void ResourcesHubPage::selectSubDestination(int index)
+void ResourcesHubPage::selectSubDestination(ResourcesSubDestinationIndex index)
 {
-    if (index == 8 || index == m_selected || index < 0 || index >= m_panels.size())
-        return;
-    m_selected = index;
-    ResourcesHubSessionState::lastSelectedSubDestinationIndex = index;
-    rebuildRail();
-    applyPanels();
-    if (m_arguments.onSubDestinationChanged)
-        m_arguments.onSubDestinationChanged(index);
+    if (index == ResourcesSubDestinationIndex::openLogsFolder)
+        startDetached(openLogsFolder(), QStringLiteral("while opening the logs folder"));
+    else
+        m_selection->select(index);
 }
 
 void ResourcesHubPage::toggleSecondaryMenuExpanded()
@@ -335,11 +322,11 @@ void ResourcesHubPage::rebuildRail()
 
     QList<OverflowNavigationRailDestination> destinations;
     m_visible.clear();
-    std::optional<int> previous;
+    std::optional<ResourcesSubDestinationIndex> previous;
     std::optional<int> selectedPosition;
-    const int effective = effectiveSelectedSubDestinationIndex();
+    const ResourcesSubDestinationIndex selected = m_selection->selected();
     for (const ResourcesSubDestination &entry : resourcesSubDestinations()) {
-        if (entry.index == 8 && !m_arguments.showOpenLogsFolder)
+        if (entry.index == ResourcesSubDestinationIndex::openLogsFolder && !m_arguments.showOpenLogsFolder)
             continue;
         OverflowNavigationRailDestination destination;
         destination.icon = entry.icon;
@@ -356,9 +343,9 @@ void ResourcesHubPage::rebuildRail()
         destination.label = entry.label;
         destination.tooltip = hint(entry.action, entry.label);
         destination.startsGroup = startsResourcesGroup(previous, entry.index);
-        if (entry.index == 9)
+        if (entry.index == ResourcesSubDestinationIndex::support)
             destination.onFocusNode = [this](QWidget *target) { m_supportButton = target; };
-        if (entry.index == effective)
+        if (entry.index == selected)
             selectedPosition = int(m_visible.size());
         m_visible.append(entry.index);
         destinations.append(destination);
@@ -376,11 +363,11 @@ void ResourcesHubPage::rebuildRail()
 
 void ResourcesHubPage::applyPanels()
 {
-    const int effective = effectiveSelectedSubDestinationIndex();
-    m_stack->setCurrentIndex(effective);
+    const ResourcesSubDestinationIndex effective = m_selection->selected();
+    m_stack->setCurrentIndex(toInt(effective));
     const bool resourcesActive = isResourcesActive();
     for (const ResourcesSubDestination &entry : resourcesSubDestinations()) {
-        QWidget *panel = m_panels.at(entry.index);
+        QWidget *panel = m_panels.at(toInt(entry.index));
         switch (entry.kind) {
         case Kind::webView:
             static_cast<EmbeddedWebViewPage *>(panel)->setActive(m_activeWebLocation ==

@@ -19,6 +19,7 @@ class EmbeddedWebViewPage;
 class OverflowNavigationRail;
 class PdfDownloadStatusDecoration;
 class PdfDownloadService;
+class ResourcesSelection;
 struct PdfDocumentConfig;
 class SharedPdfViewerControllerHolder;
 class SupportEmailService;
@@ -37,17 +38,17 @@ public:
 
     struct Arguments
     {
-        // Absent: the process-wide last selection.
-        std::optional<int> initialSubDestinationIndex;
-        std::function<void(int)> onSubDestinationChanged;
-        QHash<int, int> webViewPageGenerations;
+        // The selection the hub follows (the shell's); absent: one of the hub's own, starting
+        // at `initialSubDestinationIndex` or else at the run's last selection.
+        ResourcesSelection *selection = nullptr;
+        std::optional<ResourcesSubDestinationIndex> initialSubDestinationIndex;
+        WebViewPageGenerations webViewPageGenerations;
         WebViewNavigationStateCallback onWebViewNavigationStateChanged;
-        std::function<void(int location)> onReturnToWebViewDestination;
+        std::function<void(NavigationLocation location)> onReturnToWebViewDestination;
         PdfDownloadService *handbookPdfDownloadService = nullptr;
         PdfDownloadService *userManualPdfDownloadService = nullptr;
-        bool showOpenLogsFolder = false;
-        // Absent: the process-wide support e-mail service.
         SupportEmailService *supportEmailService = nullptr;
+        bool showOpenLogsFolder = false;
         // Empty: the application's own pages.
         PdfPageBuilder pdfPageBuilder;
         StatusPageBuilder statusPageBuilder;
@@ -56,24 +57,23 @@ public:
     explicit ResourcesHubPage(Arguments arguments, QWidget *parent = nullptr);
     ~ResourcesHubPage() override;
 
-    int selectedSubDestinationIndex() const { return m_selected; }
-    // 8 ("Open Logs Folder") is never a page: it shows the first panel.
-    int effectiveSelectedSubDestinationIndex() const { return m_selected == 8 ? 0 : m_selected; }
+    ResourcesSelection &selection() const { return *m_selection; }
+    ResourcesSubDestinationIndex selectedSubDestinationIndex() const;
     bool isSecondaryMenuExpanded() const { return m_expanded; }
 
     // What the shell passes on every change.
-    void setSelectedSubDestinationIndex(std::optional<int> index);
-    void setActiveWebViewDestinationIndex(std::optional<int> location);
-    void setWebViewPageGenerations(const QHash<int, int> &generations);
+    void setActiveWebViewDestinationIndex(std::optional<NavigationLocation> location);
+    void setWebViewPageGenerations(const WebViewPageGenerations &generations);
     void setShowOpenLogsFolder(bool show);
 
     OverflowNavigationRail &rail() const { return *m_rail; }
-    QWidget *panel(int index) const;
+    QWidget *panel(ResourcesSubDestinationIndex index) const;
     QWidget *currentPanel() const;
-    // The rail position of each visible entry's index.
-    QList<int> visibleEntries() const { return m_visible; }
+    // The visible entries in rail order.
+    QList<ResourcesSubDestinationIndex> visibleEntries() const { return m_visible; }
 
-    void selectSubDestination(int index);
+    // A rail choice: a place becomes the selection; Open Logs Folder runs its command.
+    void selectSubDestination(ResourcesSubDestinationIndex index);
     void toggleSecondaryMenuExpanded();
     QCoro::Task<> openLogsFolder();
     bool focusSupportSecondaryMenuButton();
@@ -90,14 +90,14 @@ private:
     void updateHandlers();
 
     Arguments m_arguments;
-    int m_selected = 0;
+    ResourcesSelection *m_selection;
     bool m_expanded = true;
-    std::optional<int> m_activeWebLocation;
-    QList<int> m_visible;
+    std::optional<NavigationLocation> m_activeWebLocation;
+    QList<ResourcesSubDestinationIndex> m_visible;
     OverflowNavigationRail *m_rail;
     QStackedWidget *m_stack;
     QList<QWidget *> m_panels;
-    QHash<int, EmbeddedWebViewPage *> m_webPages;
+    QHash<NavigationLocation, EmbeddedWebViewPage *> m_webPages;
     QPointer<QWidget> m_supportButton;
     QPointer<QObject> m_activeRoot;
     AppActionHandlers *m_handlers = nullptr;

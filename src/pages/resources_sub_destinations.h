@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/pdf_document_type.h"
+#include "navigation/app_destination.h"
 #include "shortcuts/app_action.h"
 #include "views/navigation_rail_icon.h"
 
@@ -16,14 +17,14 @@ struct ResourcesSubDestination
 {
     enum class Kind { webView, pdf, action, support };
 
-    int index = 0;
+    ResourcesSubDestinationIndex index = ResourcesSubDestinationIndex::torvane;
     QString label; // also the title of its page
     NavigationRailIcon icon;
     NavigationRailIcon selectedIcon;
     Kind kind = Kind::webView;
     AppAction action = AppAction::torvane;
     // Web entries.
-    int webViewDestinationIndex = 0;
+    NavigationLocation webViewDestinationIndex = NavigationLocation::torvane;
     QString url;
     QString errorTitle;
     QString errorDescription;
@@ -34,16 +35,16 @@ struct ResourcesSubDestination
 // The ten entries in index order, built once.
 const QList<ResourcesSubDestination> &resourcesSubDestinations();
 
-// Process-wide, for the run only: the hub's last selection (shared with the shell) and
-// whether its rail is extended.
+// Process-wide, for the run only: whether the hub's rail is extended. (Its selection is a
+// ResourcesSelection.)
 struct ResourcesHubSessionState
 {
-    static int lastSelectedSubDestinationIndex;
     static bool isSecondaryMenuExpanded;
 };
 
-// Whether the visible entry at `index` begins a new group in the rail (boundaries before 2,
-// 5, 6 and 8), given the index of the previous visible entry.
-bool startsResourcesGroup(std::optional<int> previousVisibleIndex, int index);
+// Whether the visible entry `index` begins a new group in the rail (boundaries before The
+// Velloran, AI Assistant, the handbook and Open Logs Folder), given the previous visible entry.
+bool startsResourcesGroup(std::optional<ResourcesSubDestinationIndex> previousVisible,
+                          ResourcesSubDestinationIndex index);
 
 } // namespace quillmere

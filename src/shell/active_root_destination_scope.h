@@ -1,25 +1,26 @@
 #pragma once
 
 #include "foundation/observable.h"
+#include "navigation/app_destination.h"
 #include "views/scope.h"
 
 namespace quillmere {
 
-// The root destination (0 to 9) the shell shows. Pages compare it with their own index to
+// The root destination the shell shows. Pages compare it with their own index to
 // know whether they are active; listeners hear only real changes.
 class ActiveRootDestination : public Observable
 {
     Q_OBJECT
 
 public:
-    explicit ActiveRootDestination(int index, QObject *parent = nullptr)
+    explicit ActiveRootDestination(RootDestination index, QObject *parent = nullptr)
         : Observable(parent)
         , m_index(index)
     {}
 
-    int index() const { return m_index; }
+    RootDestination index() const { return m_index; }
 
-    void setIndex(int index)
+    void setIndex(RootDestination index)
     {
         if (index == m_index)
             return;
@@ -28,7 +29,7 @@ public:
     }
 
 private:
-    int m_index;
+    RootDestination m_index;
 };
 
 inline constexpr Scope<ActiveRootDestination> ActiveRootDestinationScope{"ActiveRootDestinationScope"};

@@ -3,6 +3,7 @@
 #include "input/app_action_handlers.h"
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
+#include "navigation/resources_selection.h"
 #include "navigation/web_view_navigation_generation_tracker.h"
 #include "pages/resources_hub_page.h"
 #include "services/app_log_service.h"
@@ -37,6 +38,7 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     : QWidget(parent)
     , m_history(new NavigationHistoryController(this))
     , m_activeRoot(new ActiveRootDestination(RootDestination::home, this))
+    , m_resourcesSelection(new ResourcesSelection(this))
     , m_appBar(new AppBar(this))
     , m_menu(new IconButton(kMenu, QStringLiteral("Main Menu"), m_appBar))
     , m_back(new IconButton(kArrowBack, QStringLiteral("Back"), m_appBar))
@@ -45,11 +47,11 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
 {
     setObjectName(QStringLiteral("AppShell"));
     m_services = services;
-    m_activeResourcesSubDestinationIndex = ResourcesHubSessionState::lastSelectedSubDestinationIndex;
     // Visits of web resources are numbered, so that a state reported for an earlier visit is
     // told apart and dropped; a page that was left loses its stored state.
     m_generationTracker = new WebViewNavigationGenerationTracker(m_history->currentLocation(), this);
-    m_generationTracker->attach(m_history, [this](int location) { m_webViewStates.remove(location); });
+    m_generationTracker->attach(m_history,
+                                [this](NavigationLocation location) { m_webViewStates.remove(location); });
     m_appBar->setBackgroundRole(&color::ColorScheme::inversePrimary);
     m_appBar->setLeading(m_menu);
     m_back->setMirrorInRightToLeft(true);
@@ -64,14 +66,17 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     connect(m_forward, &IconButton::clicked, this, [this] { handleForward(); });
 
     ActiveRootDestinationScope.install(m_pages, m_activeRoot);
-    const QHash<int, int> noGenerations;
+    const WebViewPageGenerations noGenerations;
     const WebViewNavigationStateCallback ignoreWebViewState = [](const WebViewDestinationNavigationState &) {
     };
-    for (int index = 0; index < RootDestination::count; ++index)
-        m_pages->addWidget(
-            index == RootDestination::resources
-                ? buildResourcesHub()
-                : pageBuilder(index, RootDestination::home, noGenerations, ignoreWebViewState));
+    for (int index = 0; index < kRootDestinationCount; ++index) {
+        const auto root = RootDestination(index);
+        m_pages->addWidget(root == RootDestination::resources
+                               ? buildResourcesHub()
+                               : pageBuilder(root, RootDestination::home, noGenerations, ignoreWebViewState));
+    }
+    // A choice in the hub's rail moves the location while Resources is shown.
+    connect(m_resourcesSelection, &Observable::changed, this, &AppShell::followResourcesSelection);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -119,7 +124,7 @@ AppActionHandlerMap AppShell::generalActionHandlers()
         startDetached(ThemeControllerScope.of(this).setDarkMode(!showingDark),
                       QStringLiteral("while switching dark mode"));
     });
-    handlers.insert(AppAction::settings, [this] { navigateFromShortcut(RootDestination::settings); });
+    handlers.insert(AppAction::settings, [this] { navigateFromShortcut(NavigationLocation::settings); });
     handlers.insert(AppAction::back, [this] {
         if (!effectiveCanGoBack())
             return;
@@ -132,23 +137,27 @@ AppActionHandlerMap AppShell::generalActionHandlers()
         m_drawer->close();
         handleForward();
     });
-    handlers.insert(AppAction::home, [this] { navigateFromShortcut(RootDestination::home); });
+    handlers.insert(AppAction::home, [this] { navigateFromShortcut(NavigationLocation::home); });
     // Destinations that are not built yet get no handler, so their chords do nothing.
-    const std::pair<int, AppAction> rootActions[] = {
-        {1, AppAction::scales},        {2, AppAction::rootCycles},         {3, AppAction::series},
-        {4, AppAction::equivalentIcs}, {5, AppAction::threePIcsAndScales}, {6, AppAction::threePIcsMatrices},
-        {7, AppAction::sketch},
+    using Root = RootDestination;
+    const std::pair<Root, AppAction> rootActions[] = {
+        {Root::scales, AppAction::scales},
+        {Root::rootCycles, AppAction::rootCycles},
+        {Root::series, AppAction::series},
+        {Root::equivalentIcs, AppAction::equivalentIcs},
+        {Root::threePIcsAndScales, AppAction::threePIcsAndScales},
+        {Root::threePIcsMatrices, AppAction::threePIcsMatrices},
+        {Root::sketch, AppAction::sketch},
     };
-    for (const auto &[index, action] : rootActions) {
-        if (!appDestinations()[static_cast<size_t>(index)].isToDo)
-            handlers.insert(action, [this, index = index] { navigateFromShortcut(index); });
+    for (const auto &[root, action] : rootActions) {
+        if (!appDestination(root).isToDo)
+            handlers.insert(action, [this, root = root] { navigateFromShortcut(locationOf(root)); });
     }
     handlers.insert(AppAction::resources, [this] {
-        navigateFromShortcut(
-            navigationLocationForResourcesSubDestination(m_activeResourcesSubDestinationIndex));
+        navigateFromShortcut(navigationLocationForResourcesSubDestination(m_resourcesSelection->selected()));
     });
     // "Open Logs Folder" belongs to the Resources hub, which handles it itself.
-    const std::pair<int, AppAction> subActions[] = {
+    const std::pair<ResourcesSubDestinationIndex, AppAction> subActions[] = {
         {ResourcesSubDestinationIndex::torvane, AppAction::torvane},
         {ResourcesSubDestinationIndex::torvaneClassroom, AppAction::torvaneClassroom},
         {ResourcesSubDestinationIndex::velloran, AppAction::velloran},
@@ -187,14 +196,14 @@ bool AppShell::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-int AppShell::currentRootDestinationIndex() const
+RootDestination AppShell::currentRootDestinationIndex() const
 {
     return rootDestinationIndexForNavigationLocation(m_history->currentLocation());
 }
 
-QWidget *AppShell::page(int rootIndex) const
+QWidget *AppShell::page(RootDestination root) const
 {
-    return m_pages->widget(rootIndex);
+    return m_pages->widget(toInt(root));
 }
 
 QWidget *AppShell::currentPage() const
@@ -247,25 +256,25 @@ void AppShell::handleForward()
 
 const WebViewDestinationNavigationState *AppShell::activeWebViewState() const
 {
-    const std::optional<int> location = effectiveActiveWebViewDestinationIndex();
+    const std::optional<NavigationLocation> location = effectiveActiveWebViewDestinationIndex();
     if (!location)
         return nullptr;
     const auto it = m_webViewStates.constFind(*location);
     return it == m_webViewStates.constEnd() ? nullptr : &it.value();
 }
 
-int AppShell::effectiveActiveResourcesSubDestinationIndex() const
+ResourcesSubDestinationIndex AppShell::effectiveActiveResourcesSubDestinationIndex() const
 {
     return resourcesSubDestinationForNavigationLocation(m_history->currentLocation())
-        .value_or(m_activeResourcesSubDestinationIndex);
+        .value_or(m_resourcesSelection->selected());
 }
 
-std::optional<int> AppShell::effectiveActiveWebViewDestinationIndex() const
+std::optional<NavigationLocation> AppShell::effectiveActiveWebViewDestinationIndex() const
 {
     if (currentRootDestinationIndex() != RootDestination::resources)
         return std::nullopt;
-    const int sub = effectiveActiveResourcesSubDestinationIndex();
-    if (sub < 0 || sub >= ResourcesSubDestinationIndex::count || !isWebViewBackedResourcesSubDestination(sub))
+    const ResourcesSubDestinationIndex sub = effectiveActiveResourcesSubDestinationIndex();
+    if (!isWebViewBackedResourcesSubDestination(sub))
         return std::nullopt;
     return webViewDestinationIndexForResourcesSubDestination(sub);
 }
@@ -273,13 +282,14 @@ std::optional<int> AppShell::effectiveActiveWebViewDestinationIndex() const
 ResourcesHubPage *AppShell::buildResourcesHub()
 {
     ResourcesHubPage::Arguments arguments;
-    arguments.initialSubDestinationIndex = m_activeResourcesSubDestinationIndex;
-    arguments.onSubDestinationChanged = [this](int sub) { handleResourcesSubDestinationChanged(sub); };
+    arguments.selection = m_resourcesSelection;
     arguments.webViewPageGenerations = m_generationTracker->generations();
     arguments.onWebViewNavigationStateChanged = [this](const WebViewDestinationNavigationState &state) {
         handleWebViewNavigationStateChanged(state);
     };
-    arguments.onReturnToWebViewDestination = [this](int location) { m_history->navigateTo(location); };
+    arguments.onReturnToWebViewDestination = [this](NavigationLocation location) {
+        m_history->navigateTo(location);
+    };
     arguments.handbookPdfDownloadService = m_services.handbookDownloads;
     arguments.userManualPdfDownloadService = m_services.userManualDownloads;
     ResourcesMenuSettingsController *menuSettings = ResourcesMenuSettingsScope.maybeOf(this);
@@ -292,19 +302,14 @@ ResourcesHubPage *AppShell::buildResourcesHub()
     return m_hub;
 }
 
-void AppShell::handleResourcesSubDestinationChanged(int subDestination)
+void AppShell::followResourcesSelection()
 {
-    if (subDestination == effectiveActiveResourcesSubDestinationIndex())
+    // The location follows only while Resources is shown, and only when it names another place.
+    if (currentRootDestinationIndex() != RootDestination::resources)
         return;
-    runAfterFrame(this, [this, subDestination] {
-        if (subDestination == effectiveActiveResourcesSubDestinationIndex())
-            return;
-        m_activeResourcesSubDestinationIndex = subDestination;
-        ResourcesHubSessionState::lastSelectedSubDestinationIndex = subDestination;
-        if (currentRootDestinationIndex() == RootDestination::resources && subDestination != 8)
-            m_history->navigateTo(navigationLocationForResourcesSubDestination(subDestination));
-        applyLocation();
-    });
+    const ResourcesSubDestinationIndex selected = m_resourcesSelection->selected();
+    if (selected != effectiveActiveResourcesSubDestinationIndex())
+        m_history->navigateTo(navigationLocationForResourcesSubDestination(selected));
 }
 
 void AppShell::handleWebViewNavigationStateChanged(const WebViewDestinationNavigationState &state)
@@ -355,53 +360,49 @@ QCoro::Task<> AppShell::quitApplication()
     }
 }
 
-void AppShell::navigateFromShortcut(int location)
+void AppShell::navigateFromShortcut(NavigationLocation location)
 {
     m_drawer->close();
     m_history->navigateTo(location);
 }
 
-void AppShell::navigateToResourcesSubDestination(int subDestination)
+void AppShell::navigateToResourcesSubDestination(ResourcesSubDestinationIndex subDestination)
 {
     navigateFromShortcut(navigationLocationForResourcesSubDestination(subDestination));
 }
 
-void AppShell::handleDrawerSelection(int index)
+void AppShell::handleDrawerSelection(RootDestination root)
 {
-    if (index < 0 || index >= RootDestination::count)
-        return;
-    if (index == RootDestination::resources)
-        m_history->navigateTo(
-            navigationLocationForResourcesSubDestination(m_activeResourcesSubDestinationIndex));
+    if (root == RootDestination::resources)
+        m_history->navigateTo(navigationLocationForResourcesSubDestination(m_resourcesSelection->selected()));
     else
-        m_history->navigateTo(index);
+        m_history->navigateTo(locationOf(root));
     m_drawer->close();
 }
 
 void AppShell::applyLocation()
 {
-    const int location = m_history->currentLocation();
-    qDebug().noquote() << "Navigated to" << location;
-    if (const auto sub = resourcesSubDestinationForNavigationLocation(location)) {
-        m_activeResourcesSubDestinationIndex = *sub;
-        ResourcesHubSessionState::lastSelectedSubDestinationIndex = *sub;
-    }
-    const int root = currentRootDestinationIndex();
+    const NavigationLocation location = m_history->currentLocation();
+    qDebug().noquote() << "Navigated to" << toInt(location);
+    // A location that names a Resources place moves the selection (the hub follows it).
+    if (const auto sub = resourcesSubDestinationForNavigationLocation(location))
+        m_resourcesSelection->select(*sub);
+    const RootDestination root = currentRootDestinationIndex();
     if (m_generationTracker) {
-        if (const std::optional<int> left = m_generationTracker->handleEffectiveActiveDestinationChanged(
-                effectiveActiveWebViewDestinationIndex()))
+        if (const std::optional<NavigationLocation> left =
+                m_generationTracker->handleEffectiveActiveDestinationChanged(
+                    effectiveActiveWebViewDestinationIndex()))
             m_webViewStates.remove(*left);
     }
     if (m_hub) {
-        m_hub->setSelectedSubDestinationIndex(resourcesSubDestinationForNavigationLocation(location));
         m_hub->setActiveWebViewDestinationIndex(effectiveActiveWebViewDestinationIndex());
         m_hub->setWebViewPageGenerations(m_generationTracker->generations());
     }
     m_activeRoot->setIndex(root);
-    m_pages->setCurrentIndex(root);
+    m_pages->setCurrentIndex(toInt(root));
     if (m_drawer)
         m_drawer->setSelectedIndex(root);
-    m_appBar->setTitle(titleForRootDestination(root, m_activeResourcesSubDestinationIndex));
+    m_appBar->setTitle(titleForRootDestination(root, m_resourcesSelection->selected()));
     refreshBarButtons();
 }
 

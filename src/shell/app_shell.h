@@ -22,13 +22,15 @@ class IconButton;
 class NavigationDrawer;
 class PdfDownloadService;
 class ResourcesHubPage;
+class ResourcesSelection;
 class WebViewNavigationGenerationTracker;
 class WindowStateService;
 class NavigationHistoryController;
 
-using DestinationPageBuilder = std::function<QWidget *(
-    int index, int activeDestinationIndex, const QHash<int, int> &webViewPageGenerations,
-    const WebViewNavigationStateCallback &onWebViewNavigationStateChanged)>;
+using DestinationPageBuilder =
+    std::function<QWidget *(RootDestination index, RootDestination activeDestinationIndex,
+                            const WebViewPageGenerations &webViewPageGenerations,
+                            const WebViewNavigationStateCallback &onWebViewNavigationStateChanged)>;
 
 // The services the shell hands to the pages; either may be absent (tests, tools).
 struct ShellServices
@@ -49,28 +51,29 @@ public:
     ~AppShell() override;
 
     NavigationHistoryController &history() const { return *m_history; }
-    int currentRootDestinationIndex() const;
-    QWidget *page(int rootIndex) const;
+    RootDestination currentRootDestinationIndex() const;
+    QWidget *page(RootDestination root) const;
     QWidget *currentPage() const;
     QString title() const;
 
     NavigationDrawer &drawer() const { return *m_drawer; }
     // The quit flow writes pending window bounds through it first.
     void setWindowStateService(WindowStateService *service) { m_windowState = service; }
-    int activeResourcesSubDestinationIndex() const { return m_activeResourcesSubDestinationIndex; }
+    // The Resources entry the hub shows; the shell moves it when a location names one.
+    ResourcesSelection &resourcesSelection() const { return *m_resourcesSelection; }
 
     // Closes the drawer if it is open, then goes to `location`.
-    void navigateFromShortcut(int location);
-    void navigateToResourcesSubDestination(int subDestination);
-    // A navigation row of the drawer (0 to 9): Resources returns to its last place.
-    void handleDrawerSelection(int index);
+    void navigateFromShortcut(NavigationLocation location);
+    void navigateToResourcesSubDestination(ResourcesSubDestinationIndex subDestination);
+    // A navigation row of the drawer: Resources returns to its last place.
+    void handleDrawerSelection(RootDestination root);
 
     ResourcesHubPage *resourcesHub() const { return m_hub; }
     // The Resources sub-destination the current location names, else the remembered one.
-    int effectiveActiveResourcesSubDestinationIndex() const;
+    ResourcesSubDestinationIndex effectiveActiveResourcesSubDestinationIndex() const;
     // The web location shown now, if a web resource is on screen.
-    std::optional<int> effectiveActiveWebViewDestinationIndex() const;
-    const QHash<int, WebViewDestinationNavigationState> &webViewNavigationStates() const
+    std::optional<NavigationLocation> effectiveActiveWebViewDestinationIndex() const;
+    const QHash<NavigationLocation, WebViewDestinationNavigationState> &webViewNavigationStates() const
     {
         return m_webViewStates;
     }
@@ -91,7 +94,7 @@ protected:
 private:
     void applyLocation();
     ResourcesHubPage *buildResourcesHub();
-    void handleResourcesSubDestinationChanged(int subDestination);
+    void followResourcesSelection();
     void handleWebViewNavigationStateChanged(const WebViewDestinationNavigationState &state);
     const WebViewDestinationNavigationState *activeWebViewState() const;
     void refreshBarButtons();
@@ -100,7 +103,7 @@ private:
 
     NavigationHistoryController *m_history;
     ActiveRootDestination *m_activeRoot;
-    int m_activeResourcesSubDestinationIndex = 0;
+    ResourcesSelection *m_resourcesSelection;
     AppBar *m_appBar;
     IconButton *m_menu;
     IconButton *m_back;
@@ -110,7 +113,7 @@ private:
     ShellServices m_services;
     ResourcesHubPage *m_hub = nullptr;
     WebViewNavigationGenerationTracker *m_generationTracker = nullptr;
-    QHash<int, WebViewDestinationNavigationState> m_webViewStates;
+    QHash<NavigationLocation, WebViewDestinationNavigationState> m_webViewStates;
     std::function<void()> m_releaseWebViewCover;
     WindowStateService *m_windowState = nullptr;
 };

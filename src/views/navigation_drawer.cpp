@@ -93,7 +93,7 @@ NavigationDrawer::NavigationDrawer(QWidget *host)
     const auto &rows = appDestinations();
     for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
         const AppDestination &destination = rows[static_cast<size_t>(index)];
-        const bool isQuit = index == RootDestination::count;
+        const bool isQuit = index == kRootDestinationCount;
         if (isQuit && !isQuitDestinationOffered())
             break;
         if (destination.dividerBefore)
@@ -107,7 +107,7 @@ NavigationDrawer::NavigationDrawer(QWidget *host)
             if (isQuit)
                 Q_EMIT quitRequested();
             else
-                Q_EMIT destinationSelected(index);
+                Q_EMIT destinationSelected(RootDestination(index));
         });
         row->installEventFilter(this);
         m_rows.append(row);
@@ -127,7 +127,7 @@ NavigationDrawer::NavigationDrawer(QWidget *host)
         if (!m_open)
             hide();
     });
-    setSelectedIndex(0);
+    setSelectedIndex(RootDestination::home);
 }
 
 NavigationDrawerRow *NavigationDrawer::row(int index) const
@@ -135,11 +135,11 @@ NavigationDrawerRow *NavigationDrawer::row(int index) const
     return index >= 0 && index < m_rows.size() ? m_rows.at(index) : nullptr;
 }
 
-void NavigationDrawer::setSelectedIndex(int index)
+void NavigationDrawer::setSelectedIndex(RootDestination root)
 {
-    m_selected = index;
+    m_selected = root;
     for (int i = 0; i < m_rows.size(); ++i)
-        m_rows.at(i)->setSelected(i == index);
+        m_rows.at(i)->setSelected(i == toInt(root));
 }
 
 void NavigationDrawer::open()

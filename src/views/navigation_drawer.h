@@ -1,5 +1,7 @@
 #pragma once
 
+#include "navigation/app_destination.h"
+
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -25,18 +27,19 @@ public:
     explicit NavigationDrawer(QWidget *host);
 
     bool isOpen() const { return m_open; }
-    void setSelectedIndex(int index);
-    int selectedIndex() const { return m_selected; }
+    void setSelectedIndex(RootDestination root);
+    RootDestination selectedIndex() const { return m_selected; }
 
-    // The row of a destination (0 to 9), or the quit row for 10.
+    // The rows in order: the ten destinations, then the quit row when it is offered.
     NavigationDrawerRow *row(int index) const;
+    NavigationDrawerRow *row(RootDestination root) const { return row(toInt(root)); }
 
 public Q_SLOTS:
     void open();
     void close();
 
 Q_SIGNALS:
-    void destinationSelected(int index);
+    void destinationSelected(quillmere::RootDestination root);
     void quitRequested();
     void openChanged(bool open);
 
@@ -55,7 +58,7 @@ private:
     QVariantAnimation m_animation;
     qreal m_progress = 0;
     bool m_open = false;
-    int m_selected = 0;
+    RootDestination m_selected = RootDestination::home;
     QPointer<QWidget> m_focusBeforeOpening;
 };
 

@@ -69,15 +69,20 @@ private Q_SLOTS:
         QFETCH(int, sub);
         QFETCH(QString, title);
 
-        QCOMPARE(rootDestinationIndexForNavigationLocation(location), root);
-        QCOMPARE(resourcesSubDestinationForNavigationLocation(location).value_or(-1), sub);
-        QCOMPARE(isWebViewDestinationLocation(location), location >= 100 && location <= 105);
-        QCOMPARE(titleForRootDestination(root, sub), title);
+        // The table speaks in the product's numbers; the code in typed values of them.
+        const auto at = NavigationLocation(location);
+        const auto subDestination = ResourcesSubDestinationIndex(sub);
+        QCOMPARE(toInt(rootDestinationIndexForNavigationLocation(at)), root);
+        QCOMPARE(toInt(resourcesSubDestinationForNavigationLocation(at).value_or(
+                     ResourcesSubDestinationIndex(-1))),
+                 sub);
+        QCOMPARE(isWebViewDestinationLocation(at), location >= 100 && location <= 105);
+        QCOMPARE(titleForRootDestination(RootDestination(root), subDestination), title);
         if (sub >= 0) {
-            QCOMPARE(navigationLocationForResourcesSubDestination(sub), location);
-            QCOMPARE(isWebViewBackedResourcesSubDestination(sub), location <= 105);
+            QCOMPARE(toInt(navigationLocationForResourcesSubDestination(subDestination)), location);
+            QCOMPARE(isWebViewBackedResourcesSubDestination(subDestination), location <= 105);
             if (location <= 105)
-                QCOMPARE(webViewDestinationIndexForResourcesSubDestination(sub), location);
+                QCOMPARE(toInt(webViewDestinationIndexForResourcesSubDestination(subDestination)), location);
         }
     }
 
@@ -100,16 +105,17 @@ private Q_SLOTS:
         const std::string expected =
             "Resources sub-destination " + std::to_string(sub) + " is not backed by a webview.";
         try {
-            webViewDestinationIndexForResourcesSubDestination(sub);
+            webViewDestinationIndexForResourcesSubDestination(ResourcesSubDestinationIndex(sub));
             QFAIL("expected an invalid argument");
         } catch (const std::invalid_argument &e) {
             QCOMPARE(std::string(e.what()), expected);
         }
         if (hasLocation) {
-            QVERIFY(navigationLocationForResourcesSubDestination(sub) >= 106);
+            QVERIFY(toInt(navigationLocationForResourcesSubDestination(ResourcesSubDestinationIndex(sub))) >=
+                    106);
         } else {
-            QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                     navigationLocationForResourcesSubDestination(sub));
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, navigationLocationForResourcesSubDestination(
+                                                                ResourcesSubDestinationIndex(sub)));
         }
     }
 
@@ -130,7 +136,7 @@ private Q_SLOTS:
         QFETCH(int, root);
         QFETCH(int, sub);
         QFETCH(QString, title);
-        QCOMPARE(titleForRootDestination(root, sub), title);
+        QCOMPARE(titleForRootDestination(RootDestination(root), ResourcesSubDestinationIndex(sub)), title);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "navigation/navigation_history_controller.h"
+#include "navigation_test_support.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,7 +14,7 @@ private Q_SLOTS:
     void freshHistoryIsHome()
     {
         NavigationHistoryController history;
-        QCOMPARE(history.entries(), QList<int>({0}));
+        QCOMPARE(test::locationNumbers(history.entries()), QList<int>({0}));
         QCOMPARE(history.index(), 0);
         QVERIFY(!history.canGoBack());
         QVERIFY(!history.canGoForward());
@@ -21,9 +22,9 @@ private Q_SLOTS:
         QSignalSpy spy(&history, &NavigationHistoryController::changed);
         history.goBack();
         history.goForward();
-        history.navigateTo(0); // already there
+        history.navigateTo(NavigationLocation(0)); // already there
         QCOMPARE(spy.count(), 0);
-        QCOMPARE(history.entries(), QList<int>({0}));
+        QCOMPARE(test::locationNumbers(history.entries()), QList<int>({0}));
     }
 
     void navigatingTruncatesForwardEntries()
@@ -31,22 +32,22 @@ private Q_SLOTS:
         NavigationHistoryController history;
         QSignalSpy spy(&history, &NavigationHistoryController::changed);
         for (int location : {9, 103, 106})
-            history.navigateTo(location);
-        QCOMPARE(history.entries(), QList<int>({0, 9, 103, 106}));
+            history.navigateTo(NavigationLocation(location));
+        QCOMPARE(test::locationNumbers(history.entries()), QList<int>({0, 9, 103, 106}));
         QCOMPARE(spy.count(), 3);
 
         history.goBack();
         history.goBack();
-        QCOMPARE(history.currentLocation(), 9);
+        QCOMPARE(history.currentLocation(), NavigationLocation::settings);
         QVERIFY(history.canGoBack());
         QVERIFY(history.canGoForward());
 
-        history.navigateTo(9); // the current one: nothing changes, nobody hears
+        history.navigateTo(NavigationLocation(9)); // the current one: nothing changes, nobody hears
         QCOMPARE(spy.count(), 5);
         QCOMPARE(history.entries().size(), 4);
 
-        history.navigateTo(2);
-        QCOMPARE(history.entries(), QList<int>({0, 9, 2}));
+        history.navigateTo(NavigationLocation(2));
+        QCOMPARE(test::locationNumbers(history.entries()), QList<int>({0, 9, 2}));
         QCOMPARE(history.index(), 2);
         QVERIFY(!history.canGoForward());
     }
@@ -54,8 +55,8 @@ private Q_SLOTS:
     void backAndForwardStopAtTheEnds()
     {
         NavigationHistoryController history;
-        history.navigateTo(1);
-        history.navigateTo(2);
+        history.navigateTo(NavigationLocation(1));
+        history.navigateTo(NavigationLocation(2));
         QSignalSpy spy(&history, &NavigationHistoryController::changed);
 
         history.goForward();
@@ -71,8 +72,8 @@ private Q_SLOTS:
         QCOMPARE(history.index(), 2);
         QCOMPARE(spy.count(), 4);
         // Revisiting an earlier location is a new entry, not a jump back.
-        history.navigateTo(0);
-        QCOMPARE(history.entries(), QList<int>({0, 1, 2, 0}));
+        history.navigateTo(NavigationLocation(0));
+        QCOMPARE(test::locationNumbers(history.entries()), QList<int>({0, 1, 2, 0}));
     }
 };
 

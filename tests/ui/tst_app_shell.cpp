@@ -3,6 +3,7 @@
 #include "controllers/theme_controller.h"
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
+#include "navigation_test_support.h"
 #include "pages/destination_pages.h"
 #include "pages/resources_hub_page.h"
 #include "platform/core/preference_keys.h"
@@ -78,7 +79,8 @@ private Q_SLOTS:
         m_store = PreferenceStore::open(m_dir.filePath(QStringLiteral("preferences.json")));
         m_window = std::make_unique<TestWindow>();
         m_root = new MyApp(*m_store, StartupValues{ThemeMode::light},
-                           [](int index, int active, const QHash<int, int> &generations,
+                           [](RootDestination index, RootDestination active,
+                              const WebViewPageGenerations &generations,
                               const WebViewNavigationStateCallback &onState) {
                                return buildPageForDestination(index, active, generations, onState);
                            });
@@ -97,7 +99,7 @@ private Q_SLOTS:
     void startState()
     {
         QCOMPARE(shell().title(), QStringLiteral("Quillmere"));
-        QCOMPARE(shell().history().entries(), QList<int>{0});
+        QCOMPARE(test::locationNumbers(shell().history().entries()), QList<int>{0});
         QVERIFY(!barButton(QStringLiteral("Back"))->isEnabled());
         QVERIFY(!barButton(QStringLiteral("Forward"))->isEnabled());
         QVERIFY(barButton(QStringLiteral("Main Menu"))->isEnabled());
@@ -125,29 +127,53 @@ private Q_SLOTS:
         QCOMPARE(shell().history().currentLocation(), NavigationLocation::handbook);
     }
 
+    // The hub's selection has one owner: a rail choice moves the location at once while
+    // Resources is shown, and only the remembered place while it is not.
+    void railChoicesAndLocationsShareOneSelection()
+    {
+        using Sub = ResourcesSubDestinationIndex;
+        ResourcesHubPage *hub = shell().resourcesHub();
+        chord(Qt::Key_R, Qt::AltModifier);
+        hub->selectSubDestination(Sub::userManual);
+        QCOMPARE(shell().history().currentLocation(), NavigationLocation::userManual);
+        QCOMPARE(shell().title(), QStringLiteral("User's Manual"));
+        QCOMPARE(hub->currentPanel(), hub->panel(Sub::userManual));
+
+        chord(Qt::Key_H, Qt::AltModifier);
+        hub->selectSubDestination(Sub::support);
+        QCOMPARE(shell().history().currentLocation(), NavigationLocation::home);
+        chord(Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(shell().history().currentLocation(), NavigationLocation::support);
+
+        shell().history().goBack(); // home
+        shell().history().goBack(); // the manual: the hub shows it again
+        QCOMPARE(hub->selectedSubDestinationIndex(), Sub::userManual);
+        QCOMPARE(hub->currentPanel(), hub->panel(Sub::userManual));
+    }
+
     void logsFolderEntryFollowsTheSetting()
     {
         ResourcesHubPage *hub = shell().resourcesHub();
         QVERIFY(hub);
-        QVERIFY(!hub->visibleEntries().contains(8));
+        QVERIFY(!hub->visibleEntries().contains(ResourcesSubDestinationIndex::openLogsFolder));
         test::awaitTask(m_root->resourcesMenuSettings().setShowOpenLogsFolder(true));
-        QVERIFY(hub->visibleEntries().contains(8));
+        QVERIFY(hub->visibleEntries().contains(ResourcesSubDestinationIndex::openLogsFolder));
         test::awaitTask(m_root->resourcesMenuSettings().setShowOpenLogsFolder(false));
-        QVERIFY(!hub->visibleEntries().contains(8));
+        QVERIFY(!hub->visibleEntries().contains(ResourcesSubDestinationIndex::openLogsFolder));
     }
 
     void toDoRowsCannotBeChosen()
     {
         NavigationDrawer &drawer = shell().drawer();
         drawer.open();
-        for (int index = RootDestination::firstPlaceholder; index <= RootDestination::lastPlaceholder;
+        for (int index = toInt(kFirstPlaceholderDestination); index <= toInt(kLastPlaceholderDestination);
              ++index) {
             QVERIFY(!drawer.row(index)->isEnabled());
             QTest::mouseClick(drawer.row(index), Qt::LeftButton);
         }
-        QCOMPARE(shell().history().entries(), QList<int>{0});
+        QCOMPARE(test::locationNumbers(shell().history().entries()), QList<int>{0});
         chord(Qt::Key_1, Qt::AltModifier); // their chords have no handler either
-        QCOMPARE(shell().history().entries(), QList<int>{0});
+        QCOMPARE(test::locationNumbers(shell().history().entries()), QList<int>{0});
         QVERIFY(drawer.isOpen());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!drawer.isOpen());
@@ -166,7 +192,7 @@ private Q_SLOTS:
         chord(Qt::Key_Comma, Qt::ControlModifier);             // settings
         chord(Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier); // support
         chord(Qt::Key_U, Qt::AltModifier | Qt::ShiftModifier); // user's manual
-        QCOMPARE(shell().history().entries(), QList<int>({0, 9, 107, 108}));
+        QCOMPARE(test::locationNumbers(shell().history().entries()), QList<int>({0, 9, 107, 108}));
 
         chord(Qt::Key_Left, Qt::ControlModifier);
         chord(Qt::Key_Left, Qt::ControlModifier);
@@ -180,15 +206,15 @@ private Q_SLOTS:
         QCOMPARE(shell().history().index(), 0);
         QVERIFY(!barButton(QStringLiteral("Back"))->isEnabled());
         chord(Qt::Key_Right, Qt::ControlModifier);
-        QCOMPARE(shell().history().currentLocation(), 9);
+        QCOMPARE(shell().history().currentLocation(), NavigationLocation::settings);
 
         // The mouse's own back and forward buttons, anywhere over the page.
         QWidget *page = shell().currentPage();
         QTest::mouseClick(page, Qt::ForwardButton);
-        QCOMPARE(shell().history().currentLocation(), 107);
+        QCOMPARE(shell().history().currentLocation(), NavigationLocation::support);
         QTest::mouseClick(page, Qt::BackButton);
         QTest::mouseClick(shell().currentPage(), Qt::BackButton);
-        QCOMPARE(shell().history().currentLocation(), 0);
+        QCOMPARE(shell().history().currentLocation(), NavigationLocation::home);
     }
 
     void barTooltipsNameTheirChords_data()

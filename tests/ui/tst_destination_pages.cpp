@@ -18,8 +18,8 @@ namespace {
 
 std::unique_ptr<QWidget> build(int index)
 {
-    return std::unique_ptr<QWidget>(
-        buildPageForDestination(index, 0, {}, [](const WebViewDestinationNavigationState &) {}));
+    return std::unique_ptr<QWidget>(buildPageForDestination(
+        RootDestination(index), RootDestination::home, {}, [](const WebViewDestinationNavigationState &) {}));
 }
 
 QStringList texts(const QWidget *page)
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<HomePage *>(home.get()));
         QVERIFY(texts(home.get()).contains(QStringLiteral("Quillmere")));
 
-        for (int index = RootDestination::firstPlaceholder; index <= RootDestination::lastPlaceholder;
+        for (int index = toInt(kFirstPlaceholderDestination); index <= toInt(kLastPlaceholderDestination);
              ++index) {
             auto page = build(index);
             auto *placeholder = qobject_cast<PlaceholderPage *>(page.get());

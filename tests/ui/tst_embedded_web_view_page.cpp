@@ -37,7 +37,7 @@ struct Fixture
     explicit Fixture(bool withReturn = true, bool embedded = true)
     {
         EmbeddedWebViewPage::Arguments arguments;
-        arguments.destinationIndex = 103;
+        arguments.destinationIndex = NavigationLocation::torvane;
         arguments.generation = 0;
         arguments.url = kAddress;
         arguments.errorTitle = QStringLiteral("The Torvane is unavailable");
@@ -133,7 +133,7 @@ private Q_SLOTS:
     {
         QWidget window;
         EmbeddedWebViewPage::Arguments arguments;
-        arguments.destinationIndex = 100;
+        arguments.destinationIndex = NavigationLocation::torvaneClassroom;
         arguments.url = kAddress;
         auto *page = new EmbeddedWebViewPage(std::move(arguments), &window);
         window.show();
@@ -145,7 +145,7 @@ private Q_SLOTS:
     {
         QWidget window;
         EmbeddedWebViewPage::Arguments arguments;
-        arguments.destinationIndex = 100;
+        arguments.destinationIndex = NavigationLocation::torvaneClassroom;
         arguments.url = kAddress;
         arguments.availability = [] { return true; };
         int built = 0;
@@ -277,7 +277,7 @@ private Q_SLOTS:
         Fixture f;
         // Creation and the first showing fall in one frame: one report.
         QTRY_COMPARE(f.reports.size(), 1);
-        QCOMPARE(f.reports.last().destinationIndex, 103);
+        QCOMPARE(f.reports.last().destinationIndex, NavigationLocation::torvane);
         QCOMPARE(f.reports.last().generation, 0);
         QCOMPARE(f.reports.last().controller.data(), f.controller.data());
 

@@ -77,7 +77,7 @@ struct PageUnderTest
     explicit PageUnderTest(const QString &url, const QString &title = QStringLiteral("Sample"))
     {
         EmbeddedWebViewPage::Arguments arguments;
-        arguments.destinationIndex = 103;
+        arguments.destinationIndex = NavigationLocation::torvane;
         arguments.url = url;
         arguments.errorTitle = QStringLiteral("The Torvane is unavailable");
         arguments.errorDescription = QStringLiteral("Quillmere couldn't load The Torvane right now.");

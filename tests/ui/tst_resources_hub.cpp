@@ -1,5 +1,6 @@
 #include "document_server.h"
 #include "models/pdf_document_config.h"
+#include "navigation/resources_selection.h"
 #include "pages/embedded_pdf_view_page.h"
 #include "pages/resources_hub_page.h"
 #include "platform/core/preference_store.h"
@@ -10,6 +11,7 @@
 #include "views/pdf_download_status_page.h"
 #include "widget_test_support.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,35 +53,41 @@ private Q_SLOTS:
         ResourcesHubPage::Arguments arguments;
         arguments.showOpenLogsFolder = showLogsFolder;
         ResourcesHubPage hub(arguments);
-        QCOMPARE(hub.visibleEntries(), entries);
+        QList<int> visible;
+        for (ResourcesSubDestinationIndex entry : hub.visibleEntries())
+            visible << toInt(entry);
+        QCOMPARE(visible, entries);
         QCOMPARE(groupStarts(hub), starts);
     }
 
+    // One selection, shared: the hub follows it and moves it; Open Logs Folder never becomes it.
     void selectionRules()
     {
-        QList<int> told;
+        using Sub = ResourcesSubDestinationIndex;
+        ResourcesSelection selection(Sub::openLogsFolder); // never a page: the first panel shows
+        QCOMPARE(selection.selected(), Sub::torvane);
+        QSignalSpy changes(&selection, &Observable::changed);
         ResourcesHubPage::Arguments arguments;
-        arguments.initialSubDestinationIndex = 8; // never a page: the first panel shows
-        arguments.onSubDestinationChanged = [&told](int index) { told << index; };
+        arguments.selection = &selection;
         ResourcesHubPage hub(arguments);
-        QCOMPARE(hub.currentPanel(), hub.panel(0));
-        QTRY_COMPARE(told, QList<int>{8}); // once, so the shell and the page agree
+        QCOMPARE(hub.currentPanel(), hub.panel(Sub::torvane));
 
-        hub.selectSubDestination(3);
-        QCOMPARE(hub.currentPanel(), hub.panel(3));
-        hub.selectSubDestination(3); // already selected: the shell hears nothing
-        hub.selectSubDestination(8); // a command, not a place
-        QCOMPARE(told, QList<int>({8, 3}));
-        QCOMPARE(ResourcesHubSessionState::lastSelectedSubDestinationIndex, 3);
+        hub.selectSubDestination(Sub::kestrithCourse);
+        QCOMPARE(hub.currentPanel(), hub.panel(Sub::kestrithCourse));
+        hub.selectSubDestination(Sub::kestrithCourse); // already selected: nobody hears
+        hub.selectSubDestination(Sub::openLogsFolder); // a command, not a place
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(selection.selected(), Sub::kestrithCourse);
+        QCOMPARE(ResourcesSelection::lastSelected(), Sub::kestrithCourse); // for later hubs
 
-        // From the shell: taken over without a call back. Without a cached copy the
-        // document's panel shows its download status.
-        hub.setSelectedSubDestinationIndex(6);
-        QCOMPARE(hub.currentPanel(), hub.panel(6));
-        QCOMPARE(told.size(), 2);
+        // Moved by its other owner (the shell). Without a cached copy the document's panel
+        // shows its download status.
+        selection.select(Sub::handbook);
+        QCOMPARE(hub.currentPanel(), hub.panel(Sub::handbook));
+        QCOMPARE(hub.rail().selectedIndex(), std::optional<int>(hub.visibleEntries().indexOf(Sub::handbook)));
         hub.resize(900, 600);
         hub.show();
-        auto *status = hub.panel(6)->findChild<PdfDownloadStatusPage *>();
+        auto *status = hub.panel(Sub::handbook)->findChild<PdfDownloadStatusPage *>();
         QVERIFY(status);
         QTRY_VERIFY(status->isVisible());
         QVERIFY(status->width() > 300);
@@ -131,18 +139,19 @@ private Q_SLOTS:
         test::awaitTask(service.initialize());
 
         ResourcesHubPage::Arguments arguments;
-        arguments.initialSubDestinationIndex = 6;
+        arguments.initialSubDestinationIndex = ResourcesSubDestinationIndex::handbook;
         arguments.handbookPdfDownloadService = &service;
         ResourcesHubPage hub(arguments);
         hub.resize(1000, 700);
         hub.show();
-        QVERIFY(!hub.panel(6)->findChild<EmbeddedPdfViewPage *>());
+        QVERIFY(!hub.panel(ResourcesSubDestinationIndex::handbook)->findChild<EmbeddedPdfViewPage *>());
 
         test::awaitTask(service.refreshInBackground(), 30000);
         QVERIFY(service.snapshot().cachedFilePath.has_value());
-        QTRY_VERIFY(hub.panel(6)->findChild<EmbeddedPdfViewPage *>());
-        QCOMPARE(hub.panel(6)->findChild<EmbeddedPdfViewPage *>()->filePath(),
-                 *service.snapshot().cachedFilePath);
+        QTRY_VERIFY(hub.panel(ResourcesSubDestinationIndex::handbook)->findChild<EmbeddedPdfViewPage *>());
+        QCOMPARE(
+            hub.panel(ResourcesSubDestinationIndex::handbook)->findChild<EmbeddedPdfViewPage *>()->filePath(),
+            *service.snapshot().cachedFilePath);
     }
 };
 

@@ -15,10 +15,10 @@
 
 #include "constants/app_config.h"
 #include "platform/core/preference_store.h"
+#include "platform/core/web_view_controller.h"
 #include "popover_shots.h"
 #include "resources_hub_shots.h"
 #include "support_shots.h"
-#include "platform/core/web_view_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,7 +63,7 @@ PreferenceStore &preferences()
 
 DestinationPageBuilder pageBuilder()
 {
-    return [](int index, int active, const QHash<int, int> &generations,
+    return [](RootDestination index, RootDestination active, const WebViewPageGenerations &generations,
               const WebViewNavigationStateCallback &onState) {
         return buildPageForDestination(index, active, generations, onState);
     };
@@ -197,7 +197,7 @@ void saveWebViewPages(ThemeMode mode, const QDir &dir, const QString &suffix)
         MyApp frame(preferences(), StartupValues{mode}, pageBuilder());
         frame.resize(900, 600);
         EmbeddedWebViewPage::Arguments arguments;
-        arguments.destinationIndex = 103;
+        arguments.destinationIndex = NavigationLocation::torvane;
         arguments.url = QString::fromLatin1(config::kTorvaneUrl);
         arguments.errorTitle = QStringLiteral("The Torvane is unavailable");
         arguments.errorDescription = QStringLiteral("Quillmere couldn't load The Torvane right now.");
@@ -241,12 +241,15 @@ int main(int argc, char *argv[])
     initializeToolkit(app);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
     QDir().mkpath(dir.path());
-    const auto makeRoot = [](ThemeMode m) { return new MyApp(preferences(), StartupValues{m}, pageBuilder()); };
+    const auto makeRoot = [](ThemeMode m) {
+        return new MyApp(preferences(), StartupValues{m}, pageBuilder());
+    };
 
     // "screenshots DIR popover" renders only the popovers, for quick looks while working on them.
     if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("popover")) {
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
-            savePopoverShots(mode, dir, mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+            savePopoverShots(mode, dir,
+                             mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
                              makeRoot);
         return 0;
     }
@@ -254,7 +257,8 @@ int main(int argc, char *argv[])
     // "screenshots DIR support" renders only the Support page.
     if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("support")) {
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
-            saveSupportShots(mode, dir, mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+            saveSupportShots(mode, dir,
+                             mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
                              makeRoot);
         return 0;
     }
@@ -265,8 +269,8 @@ int main(int argc, char *argv[])
         for (const QSize &size : sizes) {
             MyApp root(preferences(), StartupValues{mode}, pageBuilder());
             root.resize(size);
-            for (int index = 0; index <= RootDestination::lastPlaceholder; ++index) {
-                root.shell().history().navigateTo(index);
+            for (int index = 0; index <= toInt(kLastPlaceholderDestination); ++index) {
+                root.shell().history().navigateTo(locationOf(RootDestination(index)));
                 const QString name = QStringLiteral("%1-%2-%3x%4")
                                          .arg(index == 0 ? QStringLiteral("home")
                                                          : slug(appDestinations()[size_t(index)].title),
@@ -289,7 +293,7 @@ int main(int argc, char *argv[])
             MyApp root(preferences(), StartupValues{mode}, pageBuilder());
             root.resize(1280, 800);
             root.show();
-            root.shell().history().navigateTo(9);
+            root.shell().history().navigateTo(NavigationLocation::settings);
             root.shell().drawer().open();
             QTest::qWait(NavigationDrawer::kAnimationMs + 100);
             save(root, dir, QStringLiteral("drawer-open-") + theme);

@@ -60,14 +60,14 @@ void saveResourcesHubShots(ThemeMode mode, const QDir &dir, const QString &suffi
 
     MyApp root(
         *store, StartupValues{mode},
-        [](int index, int active, const QHash<int, int> &generations,
+        [](RootDestination index, RootDestination active, const WebViewPageGenerations &generations,
            const WebViewNavigationStateCallback &onState) {
             return buildPageForDestination(index, active, generations, onState);
         },
         ShellServices{&handbook, &manual});
     root.resize(1280, 800);
     root.show();
-    root.shell().history().navigateTo(106);
+    root.shell().history().navigateTo(NavigationLocation::handbook);
     PdfViewerController &controller =
         SharedPdfViewerControllerHolder::forType(PdfDocumentType::handbook).controller();
     waitUntil([&] { return controller.isReady(); });
@@ -92,9 +92,9 @@ void saveResourcesHubShots(ThemeMode mode, const QDir &dir, const QString &suffi
     }
     state.rememberPageDistribution(PdfPageDistribution::verticalSingle);
 
-    root.shell().history().navigateTo(108);
+    root.shell().history().navigateTo(NavigationLocation::userManual);
     save(root, dir, QStringLiteral("resources-manual-unavailable-") + suffix);
-    root.shell().history().navigateTo(103);
+    root.shell().history().navigateTo(NavigationLocation::torvane);
     save(root, dir, QStringLiteral("resources-web-") + suffix);
 }
 
