@@ -4,11 +4,13 @@
 #include "pdfviewer/pdf_text_store.h"
 
 #include <QCoro/QCoroFuture>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPointer>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
@@ -26,6 +28,34 @@ struct OpenResult
 };
 
 constexpr int kPagesMeasuredAtOpening = 16;
+constexpr int kLoadProgressIntervalMs = 100;
+
+// The document's file, telling how far into it PDFium has read: the loading banner shows
+// that amount while a document opens.
+class ReadCountingFile : public QFile
+{
+public:
+    ReadCountingFile(const QString &path, std::shared_ptr<std::atomic<qint64>> furthest, QObject *parent)
+        : QFile(path, parent)
+        , m_furthest(std::move(furthest))
+    {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 start = pos();
+        const qint64 read = QFile::readData(data, maxSize);
+        if (read > 0) {
+            qint64 known = m_furthest->load();
+            while (start + read > known && !m_furthest->compare_exchange_weak(known, start + read)) {
+            }
+        }
+        return read;
+    }
+
+private:
+    std::shared_ptr<std::atomic<qint64>> m_furthest;
+};
 constexpr int kPagesMeasuredPerJob = 200;
 
 QString describeError(QPdfDocument::Error error)
@@ -109,10 +139,18 @@ PdfDocument::~PdfDocument()
 void PdfDocument::start()
 {
     const QString path = m_filePath;
+    const std::shared_ptr<std::atomic<qint64>> furthest = m_bytesRead;
     QFuture<OpenResult> opened =
-        m_engine->submit<OpenResult>(PdfJobPriority::visible, [path](QPdfDocument &document) {
+        m_engine->submit<OpenResult>(PdfJobPriority::visible, [path, furthest](QPdfDocument &document) {
             OpenResult result;
-            const QPdfDocument::Error error = document.load(path);
+            // The file goes with the engine's document, which reads pages from it later.
+            auto *file = new ReadCountingFile(path, furthest, &document);
+            if (!file->open(QIODevice::ReadOnly)) {
+                result.error = describeError(QPdfDocument::Error::FileNotFound);
+                return result;
+            }
+            document.load(file);
+            const QPdfDocument::Error error = document.error();
             if (error != QPdfDocument::Error::None || document.status() != QPdfDocument::Status::Ready) {
                 result.error =
                     describeError(error == QPdfDocument::Error::None ? QPdfDocument::Error::Unknown : error);
@@ -128,7 +166,19 @@ void PdfDocument::start()
             result.ok = true;
             return result;
         });
-    onPdfFutureResult(opened, this, [this](OpenResult result) {
+    // While the document opens, how far it has been read is told every tenth of a second.
+    auto *progress = new QTimer(this);
+    progress->setInterval(kLoadProgressIntervalMs);
+    connect(progress, &QTimer::timeout, this, [this] {
+        const qint64 read = bytesLoaded();
+        if (read != m_reportedBytesLoaded) {
+            m_reportedBytesLoaded = read;
+            Q_EMIT bytesLoadedChanged(read);
+        }
+    });
+    progress->start();
+    onPdfFutureResult(opened, this, [this, progress](OpenResult result) {
+        progress->deleteLater();
         m_state = result.ok ? State::ready : State::failed;
         m_errorString = result.error;
         if (result.ok) {

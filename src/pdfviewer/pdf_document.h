@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSizeF>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,8 @@ public:
     bool isReady() const { return m_state == State::ready; }
     QString errorString() const { return m_errorString; }
     qint64 fileSize() const { return m_fileSize; }
+    // How far into the file the engine has read (it reads what it needs, not always all).
+    qint64 bytesLoaded() const { return m_bytesRead->load(); }
 
     int pageCount() const { return int(m_pageSizes.size()); }
     // Page sizes in points, rotation applied, as PDFium lays the page out. A long document opens
@@ -72,6 +75,8 @@ Q_SIGNALS:
     // Once, when the state leaves `loading`.
     void loaded(bool succeeded);
     void pageSizesChanged();
+    // While loading, at most every tenth of a second when more of the file has been read.
+    void bytesLoadedChanged(qint64 bytes);
 
 private:
     explicit PdfDocument(const QString &filePath);
@@ -83,6 +88,8 @@ private:
     QString m_errorString;
     qint64 m_fileSize = 0;
     qint64 m_fileStamp = 0;
+    std::shared_ptr<std::atomic<qint64>> m_bytesRead = std::make_shared<std::atomic<qint64>>(0);
+    qint64 m_reportedBytesLoaded = 0;
     QList<QSizeF> m_pageSizes;
     bool m_pageSizesFinal = false;
     bool m_pageSizesDiffer = false;

@@ -75,8 +75,17 @@ void PdfViewer::open(const QString &filePath, PdfViewerController *controller, P
     if (m_document->state() == PdfDocument::State::loading) {
         if (m_params.loadingBannerBuilder) {
             const qint64 total = m_document->fileSize();
-            showBanner(
-                m_params.loadingBannerBuilder(0, total > 0 ? std::optional<qint64>(total) : std::nullopt));
+            const auto showLoading = [this, total](qint64 loaded) {
+                showBanner(m_params.loadingBannerBuilder(loaded, total > 0 ? std::optional<qint64>(total)
+                                                                           : std::nullopt));
+            };
+            showLoading(m_document->bytesLoaded());
+            // The amount grows while the engine reads the file.
+            connect(m_document.get(), &PdfDocument::bytesLoadedChanged, this,
+                    [this, showLoading](qint64 loaded) {
+                        if (m_document && m_document->state() == PdfDocument::State::loading)
+                            showLoading(loaded);
+                    });
         }
         connect(m_document.get(), &PdfDocument::loaded, this, &PdfViewer::handleLoaded);
     } else {

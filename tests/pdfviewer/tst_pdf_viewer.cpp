@@ -129,6 +129,16 @@ private Q_SLOTS:
         QCOMPARE(events.documentChanges.last(), false);
     }
 
+    // Opening reads the file through a counter, so the loading banner can show the amount read.
+    void loadingCountsTheBytesRead()
+    {
+        const std::shared_ptr<PdfDocument> document = PdfDocument::open(m_path);
+        QTRY_VERIFY(document->state() != PdfDocument::State::loading);
+        QVERIFY(document->isReady());
+        QVERIFY(document->bytesLoaded() > 0);
+        QVERIFY(document->bytesLoaded() <= document->fileSize());
+    }
+
     // At 400 % only the visible regions are rendered, in tiles over a low-resolution page, and
     // the cache never holds more than its limit however many pages go by.
     void highZoomRendersTilesWithinTheLimit()
