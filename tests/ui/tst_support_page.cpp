@@ -224,8 +224,17 @@ private Q_SLOTS:
         QTest::mouseClick(f.page->supportTypeButton(SupportRequestType::other), Qt::LeftButton);
         QTest::mouseClick(f.page->sendButton(), Qt::LeftButton);
         QTRY_VERIFY(f.dialog());
-        // A modal route: it covers the page for key handlers.
+        // A modal route: it covers the page for key handlers, and Tab goes round its actions only.
         QCOMPARE(f.window.routes().topmost(), f.dialog());
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QTRY_VERIFY(f.dialog()->hasFocus());
+        for (const char *label : {"Cancel", "Include Logs", "Cancel"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_VERIFY2(QApplication::focusWidget() == f.action(f.dialog(), label), label);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), f.action(f.dialog(), "Include Logs"));
         QTest::keyClick(f.dialog(), Qt::Key_Escape);
         QTRY_VERIFY(!f.dialog());
         QTest::qWait(20);

@@ -87,6 +87,8 @@ MaterialDialog::MaterialDialog(QWidget *window, const QWidget *context, const QS
     // The content is sized here, to the height its text needs at the dialog's width.
     scroll->setWidgetResizable(false);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from control to control, not to the scrolling frame around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     if (content) {
         scroll->setWidget(content);
@@ -135,6 +137,8 @@ MaterialButton *MaterialDialog::addAction(const QString &label, ButtonVariant va
 {
     auto *button = new MaterialButton(label, variant);
     m_actionRow->addWidget(button);
+    // At once, not when the layout gets round to it: Tab may reach it straight away.
+    button->show();
     m_actions.append(button);
     connect(button, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] {
         if (onPressed)
@@ -283,20 +287,19 @@ void MaterialDialog::paintEvent(QPaintEvent *)
 
 bool MaterialDialog::focusNextPrevChild(bool next)
 {
-    // Tab goes round the dialog's own controls, never to the window below.
+    // Tab goes round the dialog's own controls, never to the window below. They are taken in
+    // the order of the widget tree (content first, then the actions): the focus chain of widgets
+    // reparented into the action row does not always keep them after the dialog.
     QList<QWidget *> chain;
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
             chain.append(w);
     }
     if (chain.isEmpty())
         return true;
     const qsizetype at = chain.indexOf(QApplication::focusWidget());
-    qsizetype target;
-    if (at < 0)
-        target = next ? 0 : chain.size() - 1;
-    else
-        target = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+    const qsizetype size = chain.size();
+    const qsizetype target = at < 0 ? (next ? 0 : size - 1) : (at + (next ? 1 : size - 1)) % size;
     chain.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
