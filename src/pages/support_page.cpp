@@ -313,13 +313,7 @@ SupportPage::SupportPage(Arguments arguments, QWidget *parent)
     scheduleSummaryFocus();
 }
 
-SupportPage::~SupportPage()
-{
-    // The focus leaves the form while its fields still exist: a typing panel field reacts to
-    // focus changes, and must not see them while it is being taken apart.
-    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
-        focus->clearFocus();
-}
+SupportPage::~SupportPage() = default;
 
 QWidget *SupportPage::buildSummaryField(QWidget *parent)
 {

@@ -26,13 +26,8 @@ export PATH="$tools:$PATH" TMPDIR="$work/tmp"
 start first
 sleep 0.5
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-# The drawer's Resources row, then the hub rail's Support entry (the summary takes the
-# focus). The mouse, because Control+letter chords do not arrive through xdotool here.
-xdotool mousemove --window "$window" 28 32 click 1
-sleep 0.6
-xdotool mousemove --window "$window" 97 568 click 1
-sleep 0.8
-xdotool mousemove --window "$window" 40 510 click 1
+# The Support page through its chord (Alt+Shift+S on Linux; the summary takes the focus).
+xdotool key alt+shift+s
 for _ in $(seq 1 30); do
   grep -q "Navigated to 107" "$work/out-first.log" && break
   sleep 0.1

@@ -122,6 +122,20 @@ private Q_SLOTS:
         }
     }
 
+    // Deleting a field whose input has the focus moves the focus while its children go; the
+    // field must not react to that half taken apart (it once restarted a destroyed timer).
+    void deletingAFocusedFieldIsSafe()
+    {
+        Fixture f;
+        f.summary->focusTarget()->setFocus();
+        QTRY_VERIFY(f.summary->focusTarget()->hasFocus());
+        delete f.summary;
+        f.summary = nullptr;
+        QTest::qWait(50);
+        f.description->focusTarget()->setFocus();
+        QTRY_VERIFY(f.description->focusTarget()->hasFocus());
+    }
+
     void panelEditsTheSameText()
     {
         Fixture f;

@@ -172,6 +172,9 @@ TypingPanelField::TypingPanelField(FieldBuilder builder, QWidget *parent)
 
 TypingPanelField::~TypingPanelField()
 {
+    // Children are deleted after this body and may take the focus with them; the field must
+    // not hear of it half taken apart.
+    disconnect(qApp, nullptr, this, nullptr);
     m_slide.stop();
     delete m_panel;
 }
