@@ -11,6 +11,7 @@
 #include "services/web_view_cover.h"
 #include "services/window_state_service.h"
 #include "shell/active_root_destination_scope.h"
+#include "shell/shell_pdf_page_histories.h"
 #include "theme/theme_notifier.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/material/app_bar.h"
@@ -47,6 +48,14 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
 {
     setObjectName(QStringLiteral("AppShell"));
     m_services = services;
+    // Page histories of the documents (shell_pdf_page_histories): one per document for the
+    // shell's life; their changes and the documents' page moves refresh Back and Forward.
+    m_pdfHistories = new ShellPdfPageHistories(
+        [this] {
+            return activePdfDocumentType(currentRootDestinationIndex(),
+                                         effectiveActiveResourcesSubDestinationIndex());
+        },
+        [this] { refreshBarButtons(); }, this);
     // Visits of web resources are numbered, so that a state reported for an earlier visit is
     // told apart and dropped; a page that was left loses its stored state.
     m_generationTracker = new WebViewNavigationGenerationTracker(m_history->currentLocation(), this);
@@ -175,6 +184,8 @@ AppActionHandlerMap AppShell::generalActionHandlers()
 
 AppShell::~AppShell()
 {
+    // The page histories go first: nothing of theirs may reach the bar while it is taken apart.
+    delete std::exchange(m_pdfHistories, nullptr);
     if (m_releaseWebViewCover)
         m_releaseWebViewCover();
 }
@@ -218,6 +229,11 @@ QString AppShell::title() const
 
 bool AppShell::effectiveCanGoBack() const
 {
+    // The shown document's pages first; nothing while it moves to another page.
+    if (m_pdfHistories->isActiveNavigationInFlight())
+        return false;
+    if (m_pdfHistories->canGoBack())
+        return true;
     if (const WebViewDestinationNavigationState *web = activeWebViewState(); web && web->canGoBack)
         return true;
     return m_history->canGoBack();
@@ -225,6 +241,10 @@ bool AppShell::effectiveCanGoBack() const
 
 bool AppShell::effectiveCanGoForward() const
 {
+    if (m_pdfHistories->isActiveNavigationInFlight())
+        return false;
+    if (m_pdfHistories->canGoForward())
+        return true;
     if (const WebViewDestinationNavigationState *web = activeWebViewState(); web && web->canGoForward)
         return true;
     return m_history->canGoForward();
@@ -232,7 +252,9 @@ bool AppShell::effectiveCanGoForward() const
 
 bool AppShell::handleInAppBack()
 {
-    // The web page's own history first, then the application's.
+    // The shown document's pages first, then the web page's own history, then the application's.
+    if (m_pdfHistories->goBack())
+        return true;
     if (const WebViewDestinationNavigationState *web = activeWebViewState(); web && web->canGoBack) {
         if (web->goBack)
             startDetached(web->goBack(), QStringLiteral("while going back in the web page"));
@@ -246,6 +268,8 @@ bool AppShell::handleInAppBack()
 
 void AppShell::handleForward()
 {
+    if (m_pdfHistories->goForward())
+        return;
     if (const WebViewDestinationNavigationState *web = activeWebViewState(); web && web->canGoForward) {
         if (web->goForward)
             startDetached(web->goForward(), QStringLiteral("while going forward in the web page"));
@@ -403,6 +427,8 @@ void AppShell::applyLocation()
     if (m_drawer)
         m_drawer->setSelectedIndex(root);
     m_appBar->setTitle(titleForRootDestination(root, m_resourcesSelection->selected()));
+    // A document brought on screen: the page it shows counts at once.
+    m_pdfHistories->recordActiveCurrentPage();
     refreshBarButtons();
 }
 

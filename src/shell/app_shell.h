@@ -23,6 +23,7 @@ class NavigationDrawer;
 class PdfDownloadService;
 class ResourcesHubPage;
 class ResourcesSelection;
+class ShellPdfPageHistories;
 class WebViewNavigationGenerationTracker;
 class WindowStateService;
 class NavigationHistoryController;
@@ -79,6 +80,9 @@ public:
     }
     WebViewNavigationGenerationTracker &generationTracker() const { return *m_generationTracker; }
 
+    // The documents' page histories, which Back and Forward step through first.
+    ShellPdfPageHistories &pdfPageHistories() const { return *m_pdfHistories; }
+
     bool effectiveCanGoBack() const;
     bool effectiveCanGoForward() const;
     bool handleInAppBack();
@@ -116,6 +120,7 @@ private:
     QHash<NavigationLocation, WebViewDestinationNavigationState> m_webViewStates;
     std::function<void()> m_releaseWebViewCover;
     WindowStateService *m_windowState = nullptr;
+    ShellPdfPageHistories *m_pdfHistories = nullptr;
 };
 
 } // namespace quillmere
