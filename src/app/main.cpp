@@ -1,6 +1,8 @@
 #include "bootstrap/bootstrap.h"
 #include "bootstrap/quillmere_application.h"
 #include "foundation/async.h"
+#include "navigation/launch_options.h"
+#include "platform/ui/single_instance.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,12 +15,34 @@
 
 int main(int argc, char *argv[])
 {
+    // --help, --version and mistakes are answered before anything needs a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const quillmere::CommandLine commandLine = quillmere::parseCommandLine(arguments);
+    if (commandLine.action == quillmere::CommandLine::Action::printAndExit) {
+        std::fputs(qPrintable(commandLine.text), commandLine.exitStatus == 0 ? stdout : stderr);
+        return commandLine.exitStatus;
+    }
+
 #ifdef QUILLMERE_WITH_WEBENGINE
     // Before the application object: the engine's OpenGL sharing and sandbox settings.
     quillmere::prepareQtWebEngine();
 #endif
     quillmere::QuillmereApplication app(argc, argv);
+    quillmere::identifyApplication();
+
+    // One window per user: a running Quillmere takes this start's options instead.
+    quillmere::SingleInstance instance(quillmere::singleInstanceServiceName());
+    if (instance.handOver(arguments))
+        return 0;
     quillmere::AppRuntime runtime;
+    runtime.launchOptions = commandLine.options;
+    const auto onActivate = [&runtime](const QStringList &forwarded) {
+        quillmere::handleActivation(runtime, forwarded);
+    };
+    if (!instance.claim(onActivate) && instance.handOver(arguments))
+        return 0; // started at the same moment as another
 
     // Start-up runs on the event loop; a failure in it ends the program.
     const auto startup = [&]() -> QCoro::Task<> {

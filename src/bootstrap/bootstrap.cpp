@@ -13,6 +13,7 @@
 #include "platform/ui/desktop_mailto_launcher.h"
 #include "platform/ui/embedded_web_view_backend.h"
 #include "platform/ui/screen_display_bounds_provider.h"
+#include "platform/ui/single_instance.h"
 #include "platform/ui/widget_window_adapter.h"
 #include "services/app_log_service.h"
 #include "services/support_email_service.h"
@@ -21,6 +22,8 @@
 #include "theme/app_theme.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <stdexcept>
 
 namespace quillmere {
@@ -44,13 +47,42 @@ QCoro::Task<> deleteSupportArchiveAndCloseLog()
 
 } // namespace
 
+void identifyApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
+    // No organisation: the per-user data lives in ".../share/Quillmere".
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(buildinfo::kVersion));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmere"));
+}
+
+QString singleInstanceServiceName()
+{
+    const QString usual = QDir::homePath() + QStringLiteral("/.local/share/Quillmere");
+    return SingleInstance::serviceNameFor(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                          usual);
+}
+
+void handleActivation(AppRuntime &runtime, const QStringList &arguments)
+{
+    const CommandLine commandLine = parseCommandLine(arguments);
+    if (MainWindow *window = runtime.window.get()) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+    if (commandLine.action != CommandLine::Action::run)
+        return;
+    if (runtime.root)
+        runtime.launchApplier->apply(runtime.root->shell(), commandLine.options);
+    else
+        runtime.launchOptions = commandLine.options; // start-up applies it
+}
+
 void initializeToolkit(QApplication &app)
 {
-    QApplication::setApplicationName(QStringLiteral("Quillmere"));
-    // No organisation: the per-user data lives in ".../share/Quillmere".
-    QApplication::setOrganizationName(QString());
-    QApplication::setApplicationVersion(QString::fromLatin1(buildinfo::kVersion));
-    QApplication::setDesktopFileName(QStringLiteral("quillmere"));
+    identifyApplication();
     if (!loadApplicationFonts())
         qWarning("Some bundled fonts could not be loaded; falling back to system fonts.");
     QFont base(textFontFamily());
@@ -194,6 +226,7 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     root->shell().setWindowStateService(runtime.windowState.get());
     runtime.root = root;
     runtime.window->setContent(root);
+    runtime.launchApplier->apply(root->shell(), runtime.launchOptions);
 
     // 13. Both documents refresh in the background, together.
     startDetached(refreshDocuments(*runtime.handbookDownloads, *runtime.userManualDownloads),

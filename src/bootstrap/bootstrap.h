@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bootstrap/launch_options_applier.h"
+#include "navigation/launch_options.h"
 #include "platform/core/preference_store.h"
 #include "services/pdf_download_service.h"
 #include "services/window_state_service.h"
@@ -27,7 +29,19 @@ struct AppRuntime
     // The documents' download services; they live as long as the process.
     std::unique_ptr<PdfDownloadService> handbookDownloads;
     std::unique_ptr<PdfDownloadService> userManualDownloads;
+    // What the command line asked for; carried out once the root view exists.
+    LaunchOptions launchOptions;
+    std::unique_ptr<LaunchOptionsApplier> launchApplier = std::make_unique<LaunchOptionsApplier>();
 };
+
+// The application's name and desktop identity, before anything reads its folders.
+void identifyApplication();
+
+// The bus name of this user's (or this data folder's) running instance.
+QString singleInstanceServiceName();
+
+// A later start handed its arguments over: the window comes forward and the options apply.
+void handleActivation(AppRuntime &runtime, const QStringList &arguments);
 
 // Prepares the toolkit: application identity, bundled fonts, style and tooltip timing.
 void initializeToolkit(QApplication &app);

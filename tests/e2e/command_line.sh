@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The real binary's command line: --version and --help answer without a display, mistakes end
+# with status 2, --open and --page take a fresh start to a document's page, and a second start
+# hands its options to the running window (over a session bus of the test's own) and ends.
+#   command_line.sh QUILLMERE DOCUMENT_SERVER SAMPLE_DOCUMENTS_DIR
+set -euo pipefail
+binary="$1"
+server_binary="$2"
+samples="$3"
+
+# Without a display first: these must not need one.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$binary" --version)
+[ "$version" = "Quillmere 1.0.0 (build 1)" ] || { echo "FAIL: --version printed '$version'"; exit 1; }
+env -u DISPLAY "$binary" --help | grep -q -- "--open <place>" || { echo "FAIL: --help"; exit 1; }
+status=0
+env -u DISPLAY "$binary" --open nowhere 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || { echo "FAIL: an unknown place ended with $status"; exit 1; }
+
+if [ -z "${QUILLMERE_E2E_BUS:-}" ]; then
+  export QUILLMERE_E2E_BUS=1
+  exec dbus-run-session -- "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+
+"$server_binary" --root "$samples" >"$work/server.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 1 100); do
+  [ -s "$work/server.log" ] && break
+  sleep 0.05
+done
+export QUILLMERE_DOWNLOAD_BASE_URL=$(head -n 1 "$work/server.log")
+log="$XDG_DATA_HOME/Quillmere/logs/quillmere.log"
+
+wait_for_line() {
+  for _ in $(seq 1 300); do
+    grep -q -F "$1" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the log never said: $1"
+}
+
+# The first start downloads the handbook, then shows its page 7.
+"$binary" --open handbook --page 7 >"$work/out-first.log" 2>&1 &
+app=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quillmere$' | head -n 1) ||
+  fail "no Quillmere window appeared"
+wait_for_line "Navigated to 106"
+wait_for_line "Launch options: page 7 of the_vantorel.pdf is shown"
+
+# A second start: handed over, ends at once, and the first window goes to Settings.
+timeout 20 "$binary" --open settings >"$work/out-second.log" 2>&1 || fail "the second start did not end with 0"
+wait_for_line "Navigated to 9"
+[ "$(xdotool search --onlyvisible --name '^Quillmere$' | wc -l)" -eq 1 ] || fail "a second window appeared"
+quit
+echo "PASS: --version, --help and mistakes; --open --page at start; a second start hands over"
