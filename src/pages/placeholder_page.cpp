@@ -12,6 +12,8 @@ PlaceholderPage::PlaceholderPage(const QString &title, SymbolCodePoint icon, QWi
     , m_title(title)
 {
     setObjectName(QStringLiteral("PlaceholderPage"));
+    // The page is a scrollable region the keyboard can reach; it is called by its title.
+    setAccessibleName(title);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setAlignment(Qt::AlignCenter);

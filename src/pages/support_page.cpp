@@ -194,6 +194,8 @@ SupportPage::SupportPage(Arguments arguments, QWidget *parent)
     , m_service(m_arguments.service ? *m_arguments.service : SupportEmailService::instance())
 {
     setObjectName(QStringLiteral("SupportPage"));
+    // The form's scrollable region, as the rail names the place.
+    setAccessibleName(QStringLiteral("Support"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
 

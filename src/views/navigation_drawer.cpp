@@ -77,6 +77,8 @@ NavigationDrawer::NavigationDrawer(QWidget *host)
     auto *scroll = new QScrollArea(m_panel);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The rows take the keys (arrows move between them); the list itself is no tab stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;

@@ -43,6 +43,8 @@ PdfDownloadStatusPage::PdfDownloadStatusPage(const PdfDocumentConfig &documentCo
     , m_service(service)
 {
     setObjectName(QStringLiteral("PdfDownloadStatusPage"));
+    // A scrollable region the keyboard can reach, called by the document it waits for.
+    setAccessibleName(documentConfig.displayName);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
 
