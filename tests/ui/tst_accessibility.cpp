@@ -6,7 +6,14 @@
 #include "platform/core/preference_store.h"
 #include "shell/main_window.h"
 #include "shell/my_app.h"
+#include "views/material/app_search_field.h"
+#include "views/material/editable_text.h"
+#include "views/material/icon_button.h"
+#include "views/material/material_dialog.h"
 #include "views/navigation_drawer.h"
+#include "views/navigation_popover_bottom_bar.h"
+#include "views/navigation_popover_scaffold.h"
+#include "views/pdf_navigation_popover.h"
 #include "widget_test_support.h"
 
 #include <QAbstractButton>
@@ -43,6 +50,27 @@ QStringList unnamedControls(QWidget *root)
 }
 
 } // namespace
+
+struct Window
+{
+    QTemporaryDir dir;
+    std::unique_ptr<PreferenceStore> store = PreferenceStore::open(dir.filePath(QStringLiteral("p.json")));
+    MainWindow window;
+    MyApp *root;
+
+    Window()
+    {
+        root = new MyApp(*store, StartupValues{ThemeMode::light},
+                         [](RootDestination index, RootDestination active,
+                            const WebViewPageGenerations &generations,
+                            const WebViewNavigationStateCallback &onState) {
+                             return buildPageForDestination(index, active, generations, onState);
+                         });
+        window.setContent(root);
+        window.resize(1280, 800);
+        window.show();
+    }
+};
 
 class TestAccessibility : public QObject
 {
@@ -85,6 +113,40 @@ private Q_SLOTS:
         QTest::qWait(NavigationDrawer::kAnimationMs + 50);
         const QStringList unnamedInDrawer = unnamedControls(&window);
         QVERIFY2(unnamedInDrawer.isEmpty(), qPrintable(unnamedInDrawer.join(QStringLiteral("; "))));
+    }
+
+    // The kit's overlays: a dialog with its actions, and a tabbed popover with a search field
+    // and a bottom bar.
+    void overlaysNameTheirControls()
+    {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        MaterialDialog *dialog = MaterialDialog::open(w.root, QStringLiteral("Attach log files?"), nullptr);
+        dialog->addCloseAction(QStringLiteral("Cancel"), ButtonVariant::text);
+        dialog->addCloseAction(QStringLiteral("Include Logs"), ButtonVariant::filled, true);
+        QTest::qWait(300);
+        QStringList unnamed = unnamedControls(&w.window);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+        dialog->done();
+        QTest::qWait(300);
+
+        EditableText text;
+        auto opened = showPdfNavigationPopover(
+            w.root->shell().findChild<IconButton *>(),
+            [&text](QWidget *) -> QWidget * {
+                auto *search = new AppSearchField(&text, QStringLiteral("Search PDF"));
+                NavigationPopoverAction zoomIn{0xe8ff, QStringLiteral("Zoom In"), AppAction::zoomIn};
+                auto *bar = new NavigationPopoverBottomBar(
+                    {}, {new NavigationPopoverActionButton(zoomIn, []() -> QCoro::Task<> { co_return; })});
+                return new NavigationPopoverScaffold(
+                    {NavigationPopoverTab{0xe8b6, QStringLiteral("Search"), search},
+                     NavigationPopoverTab{0xe241, QStringLiteral("Table of Content"), new QWidget}},
+                    bar, 0);
+            },
+            Qt::white, Qt::black, PdfNavigationPopoverSide::bottom);
+        QTest::qWait(400);
+        unnamed = unnamedControls(&w.window);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     }
 };
 

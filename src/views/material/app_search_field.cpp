@@ -461,6 +461,8 @@ void AppSearchField::refresh()
     for (const auto &live : m_pills) {
         auto *pill = static_cast<SearchFieldPill *>(live.data());
         pill->input->setPlaceholderText(m_hint);
+        // The hint names the field for assistive technologies too ("Search PDF").
+        pill->input->setAccessibleName(m_hint);
         pill->input->setReadOnly(m_readOnly);
         pill->counter->setVisible(counter.has_value());
         pill->counter->setText(counter.value_or(QString()));
