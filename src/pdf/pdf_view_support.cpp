@@ -88,11 +88,15 @@ QCoro::Task<> followPdfLink(PdfLink link, SharedPdfViewerControllerHolder &holde
 QCoro::Task<> loadPdfOutlineSafely(SharedPdfViewerControllerHolder &holder,
                                    std::function<QCoro::Task<QList<PdfOutlineNode>>()> loader)
 {
+    // A holder made for a while (tests, tools) may be gone when the outline arrives.
+    const QPointer<SharedPdfViewerControllerHolder> guard(&holder);
     try {
         QList<PdfOutlineNode> outline = co_await loader();
-        holder.replaceOutline(std::move(outline));
+        if (guard)
+            guard->replaceOutline(std::move(outline));
     } catch (...) {
-        holder.replaceOutline(std::nullopt);
+        if (guard)
+            guard->replaceOutline(std::nullopt);
         const QString error = describeException(std::current_exception());
         const QString stack = captureStackTrace();
         try {
