@@ -19,6 +19,7 @@
 #include "popover_shots.h"
 #include "resources_hub_shots.h"
 #include "support_shots.h"
+#include "zoom_popover_shots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -254,6 +255,15 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // "screenshots DIR zoom" renders only the zoom popover.
+    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("zoom")) {
+        for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
+            saveZoomPopoverShots(mode, dir,
+                                 mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                 QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
+        return 0;
+    }
+
     // "screenshots DIR support" renders only the Support page.
     if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("support")) {
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
@@ -289,6 +299,7 @@ int main(int argc, char *argv[])
         saveRails(mode, dir, theme);
         savePopoverShots(mode, dir, theme, makeRoot);
         saveSupportShots(mode, dir, theme, makeRoot);
+        saveZoomPopoverShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         {
             MyApp root(preferences(), StartupValues{mode}, pageBuilder());
             root.resize(1280, 800);

@@ -1,0 +1,102 @@
+#include "zoom_popover_shots.h"
+
+#include "document_server.h"
+#include "models/pdf_document_config.h"
+#include "navigation/navigation_history_controller.h"
+#include "navigation/pdf_navigation_session_state.h"
+#include "pages/destination_pages.h"
+#include "pdf/shared_pdf_viewer_controller_holder.h"
+#include "platform/core/preference_store.h"
+#include "services/pdf_download_service.h"
+#include "shell/main_window.h"
+#include "shell/my_app.h"
+#include "views/material/icon_button.h"
+#include "views/pdf_navigation_popover.h"
+#include "views/zoom_popover.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace quillmere {
+
+namespace {
+
+constexpr SymbolCodePoint kZoomIn = 0xe8ff;
+
+void waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
+{
+    for (int waited = 0; waited < timeoutMs && !condition(); waited += 20)
+        QTest::qWait(20);
+}
+
+} // namespace
+
+void saveZoomPopoverShots(ThemeMode mode, const QDir &dir, const QString &suffix,
+                          const QString &sampleDocuments)
+{
+    devserver::DocumentServer server({sampleDocuments, false, 0});
+    if (!server.listen()) {
+        std::fprintf(stderr, "document server: %s\n", qPrintable(server.errorString()));
+        return;
+    }
+    QTemporaryDir support;
+    auto store = PreferenceStore::open(support.filePath(QStringLiteral("preferences.json")));
+    PdfDownloadServiceOptions options;
+    options.supportDirectoryProvider = [&support] { return support.path(); };
+    options.logLine = [](const QString &) {};
+    PdfDownloadService handbook(*store, PdfDocumentConfig::make(PdfDocumentType::handbook, server.baseUrl()),
+                                options);
+    PdfDownloadService manual(*store, PdfDocumentConfig::make(PdfDocumentType::userManual, QUrl()), options);
+    QCoro::waitFor(handbook.initialize());
+    QCoro::waitFor(manual.initialize());
+    QCoro::waitFor(handbook.refreshInBackground());
+
+    for (const QSize size : {QSize(1280, 800), QSize(600, 700)}) {
+        MainWindow window;
+        auto *root = new MyApp(
+            *store, StartupValues{mode},
+            [](RootDestination index, RootDestination active, const WebViewPageGenerations &generations,
+               const WebViewNavigationStateCallback &onState) {
+                return buildPageForDestination(index, active, generations, onState);
+            },
+            ShellServices{&handbook, &manual});
+        window.setContent(root);
+        window.resize(size);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            std::fprintf(stderr, "the window did not become active\n");
+        root->shell().history().navigateTo(NavigationLocation::handbook);
+        PdfViewerController &controller =
+            SharedPdfViewerControllerHolder::forType(PdfDocumentType::handbook).controller();
+        waitUntil([&] { return controller.isReady(); });
+
+        // In place of the navigation popover's zoom buttons: one button low in the window.
+        auto *zoom = new IconButton(kZoomIn, QStringLiteral("Zoom In"), root);
+        zoom->adjustSize();
+        zoom->move((size.width() - zoom->width()) / 2, size.height() - zoom->height() - 24);
+        zoom->show();
+        zoom->raise();
+        PdfNavigationPopoverRoute *route =
+            openPdfZoomPopover(zoom, controller, PdfNavigationSessionState::of(PdfDocumentType::handbook));
+        QTest::qWait(PdfNavigationPopoverMetrics::kTransitionMs + 400); // and the page images
+        QTest::mouseMove(&window, QPoint(4, 4));
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        QApplication::processEvents();
+        const QString path = dir.filePath(
+            QStringLiteral("zoom-popover-%1-%2x%3.png").arg(suffix).arg(size.width()).arg(size.height()));
+        if (window.grab().save(path))
+            std::printf("%s\n", qPrintable(path));
+        else
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        route->close();
+        QTest::qWait(PdfNavigationPopoverMetrics::kTransitionMs + 50);
+    }
+}
+
+} // namespace quillmere
