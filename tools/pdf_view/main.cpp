@@ -1,5 +1,6 @@
 // pdfview FILE: the PDF viewer component on its own, for trying it out.
 #include "pdf_view_window.h"
+#include "theme/app_theme.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -9,6 +10,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pdfview"));
+    // The application's text font, for its zoom popover.
+    quillmere::loadApplicationFonts();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows a PDF file in the viewer component."));
     parser.addHelpOption();
@@ -20,7 +23,9 @@ int main(int argc, char *argv[])
                                   QStringLiteral("N"));
     const QCommandLineOption search(QStringLiteral("search"), QStringLiteral("Search for TEXT first."),
                                     QStringLiteral("TEXT"));
-    parser.addOptions({screenshot, page, search});
+    const QCommandLineOption zoomPopover(QStringLiteral("zoom-popover"),
+                                         QStringLiteral("Open the zoom popover once the document shows."));
+    parser.addOptions({screenshot, page, search, zoomPopover});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -29,6 +34,8 @@ int main(int argc, char *argv[])
     window.show();
     if (parser.isSet(page) || parser.isSet(search))
         window.prepare(parser.value(page).toInt(), parser.value(search));
+    if (parser.isSet(zoomPopover))
+        QTimer::singleShot(1500, &window, [&window] { window.openZoomPopover(); });
     if (parser.isSet(screenshot)) {
         QTimer::singleShot(2500, &window, [&window, path = parser.value(screenshot)] {
             window.grab().save(path);

@@ -1,5 +1,8 @@
 #include "pdf_view_window.h"
 
+#include "navigation/pdf_navigation_session_state.h"
+#include "views/zoom_popover.h"
+
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_image_cache_budget.h"
 #include "pdfviewer/pdf_page_image_view.h"
@@ -74,6 +77,13 @@ PdfViewWindow::PdfViewWindow(const QString &filePath, QWidget *parent)
     bar->addAction(QStringLiteral("Fit width"), this, [this] {
         m_controller->setZoom(m_controller->centerPosition(), m_controller->coverScale());
     });
+    // The application's zoom popover over this viewer, with the fits of a vertical document.
+    QAction *zoomPopover = bar->addAction(QStringLiteral("Zoom…"));
+    connect(zoomPopover, &QAction::triggered, this, [this, bar, zoomPopover] {
+        openPdfZoomPopover(bar->widgetForAction(zoomPopover), *m_controller,
+                           PdfNavigationSessionState::of(PdfDocumentType::handbook));
+    });
+    m_zoomPopover = zoomPopover;
     bar->addAction(QStringLiteral("◀"), this, [this] {
         if (auto page = m_controller->pageNumber())
             m_controller->goToPage(*page - 1);
@@ -248,6 +258,11 @@ void PdfViewWindow::refreshStatus()
             .arg(m_search->isSearching()
                      ? QStringLiteral(", searching page %1").arg(m_search->searchingPageNumber().value_or(0))
                      : QString()));
+}
+
+void PdfViewWindow::openZoomPopover()
+{
+    m_zoomPopover->trigger();
 }
 
 } // namespace quillmere

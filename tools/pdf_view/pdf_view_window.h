@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
@@ -31,6 +32,8 @@ public:
 
     // Once the document is shown: go to a page (when above 0) and search for a text (when given).
     void prepare(int pageNumber, const QString &query);
+    // Opens the zoom popover at its toolbar button.
+    void openZoomPopover();
 
 private:
     void handleReady(const std::shared_ptr<PdfDocument> &document);
@@ -50,6 +53,7 @@ private:
     QLineEdit *m_query;
     QLabel *m_page;
     QLabel *m_matches;
+    QAction *m_zoomPopover = nullptr;
     int m_initialPage = 0;
     QString m_initialQuery;
 };
