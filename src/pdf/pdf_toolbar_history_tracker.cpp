@@ -4,6 +4,8 @@
 #include "pdf/zoom_preserving_pdf_navigation.h"
 #include "pdfviewer/pdf_viewer_controller.h"
 
+#include <QDebug>
+
 namespace quillmere {
 
 PdfToolbarHistoryTracker::PdfToolbarHistoryTracker(SharedPdfViewerControllerHolder &holder,
@@ -62,7 +64,19 @@ bool PdfToolbarHistoryTracker::recordCurrentPage()
 void PdfToolbarHistoryTracker::handlePageSettled()
 {
     m_settle.stop();
-    if (recordCurrentPage() && m_onChanged)
+    if (recordCurrentPage())
+        notifyChanged();
+}
+
+void PdfToolbarHistoryTracker::notifyChanged()
+{
+    QStringList pages;
+    for (int page : m_history.pages())
+        pages.append(QString::number(page));
+    qDebug().noquote() << QStringLiteral("PDF page history: %1 (at %2)")
+                              .arg(pages.join(QStringLiteral(", ")))
+                              .arg(m_history.currentPage().value_or(0));
+    if (m_onChanged)
         m_onChanged();
 }
 
@@ -108,8 +122,8 @@ QCoro::Task<> PdfToolbarHistoryTracker::goToRecordedPage(std::optional<int> page
         PdfViewerController *viewer = self ? &self->controller() : &holder.controller();
         co_await goToPageKeepingZoom(*viewer, target);
         // The target is the previous (or next) entry: recording it only moves the index.
-        if (self && self->m_history.recordPage(target) && self->m_onChanged)
-            self->m_onChanged();
+        if (self && self->m_history.recordPage(target))
+            self->notifyChanged();
         holder.notifyPageSettled();
     };
     co_await holder.runSerializedNavigation(std::move(action));

@@ -53,6 +53,8 @@ public:
 private:
     PdfViewerController &controller() const;
     void flushPendingSettle();
+    // Logs the history and tells the owner.
+    void notifyChanged();
     QCoro::Task<> goToRecordedPage(std::optional<int> page);
 
     SharedPdfViewerControllerHolder &m_holder;
