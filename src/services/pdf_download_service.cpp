@@ -297,6 +297,8 @@ QCoro::Task<> PdfDownloadService::initialize()
         // Left by a run that ended during a download; nothing else ever finishes them.
         co_await removeStaleTemporaryFiles();
         lifetime.ensureAlive();
+        co_await completeInterruptedCommit();
+        lifetime.ensureAlive();
         state = co_await readLocalCacheState();
         lifetime.ensureAlive();
     } catch (const ServiceDestroyed &) {
@@ -374,6 +376,10 @@ QCoro::Task<> PdfDownloadService::refresh()
         const QString committed = co_await downloadAndCache(remote);
         lifetime.ensureAlive();
         co_await commitManifest(remote, committed);
+        lifetime.ensureAlive();
+        // Named first: g++ 12 cannot take a braced list inside a co_await expression.
+        const QStringList pending{pendingManifestPath()};
+        co_await cachefiles::removeFilesQuietly(pending);
         lifetime.ensureAlive();
         updateSnapshot(m_snapshot.copyWith([&](PdfDownloadSnapshot::Changes &c) {
             c.hasCachedPdf = true;
@@ -628,6 +634,8 @@ QCoro::Task<QString> PdfDownloadService::downloadAndCacheOnce(PdfDownloadManifes
         const ReceivedFile received = co_await receiveFile(attempt, manifest);
         lifetime.ensureAlive();
         verifyDownload(received, manifest);
+        co_await cachefiles::writeFileAtomically(pendingManifestPath(), manifest.toJson().toUtf8());
+        lifetime.ensureAlive();
         co_await commitDownload(attempt);
         lifetime.ensureAlive();
     } catch (...) {
@@ -794,11 +802,44 @@ QCoro::Task<> PdfDownloadService::writeManifestSidecar(PdfDownloadManifest manif
     lifetime.ensureAlive();
 }
 
+QString PdfDownloadService::pendingManifestPath()
+{
+    return QDir(cacheDirectory()).filePath(m_config.manifestFileName + QStringLiteral(".pending"));
+}
+
+QCoro::Task<> PdfDownloadService::completeInterruptedCommit()
+{
+    const LifetimeGuard lifetime = m_lifetime.guard();
+    const QString pending = pendingManifestPath();
+    const std::optional<QString> text = cachefiles::readSmallTextFile(pending);
+    if (!text)
+        co_return;
+    const std::optional<PdfDownloadManifest> manifest = PdfDownloadManifest::fromJson(*text);
+    const QString pdfPath = QDir(cacheDirectory()).filePath(m_config.pdfFileName);
+    bool replaced = false;
+    if (manifest && QFileInfo::exists(pdfPath)) {
+        replaced = co_await matchesManifest(pdfPath, *manifest);
+        lifetime.ensureAlive();
+    }
+    if (replaced) {
+        // The verified file is in place: its manifest is committed now, as the run would have.
+        logEvent(QStringLiteral("Completing the interrupted commit of %1").arg(m_config.pdfFileName));
+        co_await persistManifest(*manifest);
+        lifetime.ensureAlive();
+        co_await writeManifestSidecar(*manifest);
+        lifetime.ensureAlive();
+    }
+    // Otherwise the rename never happened and the cached file is still the earlier one.
+    const QStringList leftOver{pending};
+    co_await cachefiles::removeFilesQuietly(leftOver);
+    lifetime.ensureAlive();
+}
+
 QCoro::Task<> PdfDownloadService::discardUncommittedCache(QString committedPath)
 {
     const LifetimeGuard lifetime = m_lifetime.guard();
     const QString besideCommitted = QFileInfo(committedPath).dir().filePath(m_config.manifestFileName);
-    QStringList paths{committedPath, besideCommitted};
+    QStringList paths{committedPath, besideCommitted, pendingManifestPath()};
     const QString inCacheDirectory = QDir(cacheDirectory()).filePath(m_config.manifestFileName);
     if (inCacheDirectory != besideCommitted)
         paths.append(inCacheDirectory);

@@ -120,6 +120,11 @@ private:
     QCoro::Task<> commitManifest(PdfDownloadManifest manifest, QString committedPath);
     QCoro::Task<> persistManifest(PdfDownloadManifest manifest);
     QCoro::Task<> writeManifestSidecar(PdfDownloadManifest manifest);
+    // The manifest of a verified file about to replace the cached one, written before the
+    // replacing rename: a run killed between that rename and the manifest's commit finishes
+    // the commit at the next start instead of losing both documents.
+    QString pendingManifestPath();
+    QCoro::Task<> completeInterruptedCommit();
     QCoro::Task<> discardUncommittedCache(QString committedPath);
     QCoro::Task<> removeStaleTemporaryFiles();
     QString ensureCacheDirectory() const;

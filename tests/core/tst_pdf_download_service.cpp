@@ -479,6 +479,42 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestCount(kPdfPath), 2);
     }
 
+    // A run killed after a verified file replaced the cached one but before its manifest was
+    // committed: the next start finishes the commit from the pending manifest. Killed before
+    // the rename, the earlier document stays. Either way one verified document remains.
+    void killedDuringTheCommit_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("after the rename") << true;
+        QTest::newRow("before the rename") << false;
+    }
+
+    void killedDuringTheCommit()
+    {
+        QFETCH(bool, renamed);
+        Fixture f;
+        const QByteArray first = samplePdf(60 * 1024, 'a');
+        f.publish(first, QStringLiteral("1.0"));
+        f.start();
+        f.refresh();
+        QVERIFY(f.service->snapshot().hasCachedPdf);
+        const QByteArray second = samplePdf(70 * 1024, 'b');
+        f.publish(second, QStringLiteral("2.0"));
+        const QString secondManifest = manifestText(QStringLiteral("2.0"), digestOf(second), second.size());
+        writeFile(f.cachePath(QStringLiteral("user_manual.manifest.json.pending")), secondManifest.toUtf8());
+        if (renamed)
+            writeFile(f.cachePath(QStringLiteral("user_manual.pdf")), second);
+
+        PdfDownloadService &next = f.start();
+        QVERIFY(next.snapshot().hasCachedPdf);
+        QCOMPARE(readFile(*next.snapshot().cachedFilePath), renamed ? second : first);
+        QVERIFY(!QFileInfo::exists(f.cachePath(QStringLiteral("user_manual.manifest.json.pending"))));
+        QCOMPARE(f.log.filter(QStringLiteral("Completing the interrupted commit")).size(), renamed ? 1 : 0);
+        f.refresh();
+        QCOMPARE(readFile(*next.snapshot().cachedFilePath), second);
+        QCOMPARE(f.server.requestCount(kPdfPath), renamed ? 1 : 2);
+    }
+
     void networkDownKeepsTheValidCache()
     {
         Fixture f;

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The document cache survives SIGKILL at any moment of a refresh: the real binary, with the
+# handbook cached at one version, is killed again and again while it fetches the next version
+# (slowed down by the server), at moments spread over the transfer, the verification and the
+# commit. After every kill a fresh start must find one verified document (the earlier or the
+# new one) and leave no temporary file; the last start ends with the new one.
+#   cache_crash_consistency.sh QUILLMERE DOCUMENT_SERVER SAMPLE_DOCUMENTS_TOOL
+set -euo pipefail
+binary="$1"
+server_binary="$2"
+samples_tool="$3"
+source "$(dirname "$0")/lib.sh"
+
+"$samples_tool" --output "$work/v1" >/dev/null 2>&1 || fail "no first version"
+"$samples_tool" --output "$work/v2" --handbook-pages 250 >/dev/null 2>&1 || fail "no second version"
+digest() { sha256sum "$1" | cut -d' ' -f1; }
+v1=$(digest "$work/v1/documents/the-vantorel.pdf")
+v2=$(digest "$work/v2/documents/the-vantorel.pdf")
+cache="$XDG_DATA_HOME/Quillmere/pdf"
+log="$XDG_DATA_HOME/Quillmere/logs/quillmere.log"
+
+server=""
+serve() { # ROOT [FAULT...]
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
+  local root=$1
+  shift
+  "$server_binary" --root "$root" "$@" >"$work/server.log" 2>&1 &
+  server=$!
+  for _ in $(seq 1 100); do
+    [ -s "$work/server.log" ] && break
+    sleep 0.05
+  done
+  export QUILLMERE_DOWNLOAD_BASE_URL=$(head -n 1 "$work/server.log")
+}
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+
+# The cached handbook and its sidecar agree and are one of the two versions.
+check_cache() {
+  local pdf="$cache/the_vantorel.pdf" sidecar="$cache/the_vantorel.manifest.json"
+  [ -f "$pdf" ] && [ -f "$sidecar" ] || fail "$1: the cache lost the handbook"
+  local have
+  have=$(digest "$pdf")
+  grep -q "\"sha256\":\"$have\"" "$sidecar" || fail "$1: the handbook and its manifest disagree"
+  [ "$have" = "$v1" ] || [ "$have" = "$v2" ] || fail "$1: the cached handbook is neither version"
+  pdfinfo "$pdf" >/dev/null 2>&1 || fail "$1: the cached handbook does not open"
+}
+
+# Both documents at the first version.
+serve "$work/v1"
+start first
+for _ in $(seq 1 300); do
+  [ -f "$cache/the_vantorel.manifest.json" ] && [ -f "$cache/user_manual.manifest.json" ] && break
+  sleep 0.1
+done
+quit "first start"
+check_cache "first start"
+
+# The second version, trickled: about a second and a half for the handbook.
+serve "$work/v2" --fault "/documents/the-vantorel.pdf=trickle:65536/60"
+for delay in 0.2 0.5 0.8 1.1 1.3 1.5 1.6 1.7 1.8 1.9 2.0 2.2 2.5; do
+  start "kill-$delay"
+  sleep "$delay"
+  kill -9 "$app"
+  wait "$app" 2>/dev/null || true
+  app=""
+  left=$(find "$cache" -name '*.tmp' -printf '%f\n')
+  # The next start removes what the killed run left, and validates, before it fetches anything.
+  start "after-$delay"
+  sleep 0.3
+  for name in $left; do
+    [ ! -e "$cache/$name" ] || fail "$name outlived the start after a kill at $delay s"
+  done
+  kill -9 "$app"
+  wait "$app" 2>/dev/null || true
+  app=""
+  check_cache "kill at $delay s"
+done
+
+# Undisturbed, the refresh ends with the second version.
+start last
+for _ in $(seq 1 300); do
+  grep -q "\"sha256\":\"$v2\"" "$cache/the_vantorel.manifest.json" 2>/dev/null && break
+  sleep 0.1
+done
+quit "last start"
+check_cache "last start"
+[ "$(digest "$cache/the_vantorel.pdf")" = "$v2" ] || fail "the second version never arrived"
+[ -z "$(find "$cache" -name '*.tmp' -o -name '*.pending')" ] || fail "leftovers in the cache"
+echo "PASS: after every kill one verified handbook remained, and the refresh finished with the new one"
