@@ -39,10 +39,14 @@ QCoro::Task<bool> desktopComposerCanAttachFiles()
 QStringList desktopComposerArguments(const QString &recipient, const QString &subject, const QString &body,
                                      const QStringList &attachments)
 {
+    // A program's argument ends at its first NUL: the rest of a text would be lost without a
+    // word, so NULs are left out.
+    const auto withoutNul = [](QString text) { return text.remove(QChar(u'\0')); };
     QStringList arguments;
     for (const QString &file : attachments)
         arguments << QStringLiteral("--attach") << file;
-    arguments << QStringLiteral("--subject") << subject << QStringLiteral("--body") << body << recipient;
+    arguments << QStringLiteral("--subject") << withoutNul(subject) << QStringLiteral("--body")
+              << withoutNul(body) << recipient;
     return arguments;
 }
 
