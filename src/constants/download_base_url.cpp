@@ -33,4 +33,14 @@ QUrl downloadBaseUrl()
     return url;
 }
 
+QUrl releaseFeedUrl()
+{
+    QUrl url = downloadBaseUrl();
+    QString path = url.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/latest.json"));
+    return url;
+}
+
 } // namespace quillmere
