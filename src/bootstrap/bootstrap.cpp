@@ -1,5 +1,7 @@
 #include "bootstrap/bootstrap.h"
 
+#include "constants/app_config.h"
+#include "constants/download_base_url.h"
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "controllers/pdf_navigation_settings_controller.h"
 #include "controllers/resources_menu_settings_controller.h"
@@ -215,9 +217,17 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     // 10. Leaving the application deletes this run's archive.
     registerSupportArchiveExitListener(support);
 
+    // 11. The update check of this desktop release, against the download server's release feed.
+    UpdateCheckServiceOptions updateOptions;
+    updateOptions.productWebsite = QString::fromLatin1(config::kProductWebsiteUrl);
+    runtime.updateCheck =
+        std::make_unique<UpdateCheckService>(preferences, releaseFeedUrl(), std::move(updateOptions));
+    StartupValues rootValues = values;
+    rootValues.updateCheckService = runtime.updateCheck.get();
+
     // 12. The root view.
     auto *root = new MyApp(
-        preferences, values,
+        preferences, rootValues,
         [](RootDestination index, RootDestination active, const WebViewPageGenerations &generations,
            const WebViewNavigationStateCallback &onWebViewState) {
             return buildPageForDestination(index, active, generations, onWebViewState);

@@ -4,6 +4,7 @@
 #include "navigation/launch_options.h"
 #include "platform/core/preference_store.h"
 #include "services/pdf_download_service.h"
+#include "services/update_check_service.h"
 #include "services/window_state_service.h"
 #include "shell/main_window.h"
 #include "shell/my_app.h"
@@ -29,6 +30,8 @@ struct AppRuntime
     // The documents' download services; they live as long as the process.
     std::unique_ptr<PdfDownloadService> handbookDownloads;
     std::unique_ptr<PdfDownloadService> userManualDownloads;
+    // Asks the release feed whether a newer release exists (desktop release only).
+    std::unique_ptr<UpdateCheckService> updateCheck;
     // What the command line asked for; carried out once the root view exists.
     LaunchOptions launchOptions;
     std::unique_ptr<LaunchOptionsApplier> launchApplier = std::make_unique<LaunchOptionsApplier>();

@@ -1,10 +1,12 @@
 #include "shell/my_app.h"
 
 #include "controllers/keyboard_shortcuts_controller.h"
+#include "controllers/update_notice_controller.h"
 #include "input/app_action_dispatcher.h"
 #include "theme/theme_notifier.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/settings_scopes.h"
+#include "views/update_notice_scope.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -27,12 +29,14 @@ MyApp::MyApp(PreferenceStore &preferences, StartupValues values, DestinationPage
     , m_resourcesMenuSettings(
           new ResourcesMenuSettingsController(preferences, values.showOpenLogsFolder, this))
     , m_keyboardShortcuts(new KeyboardShortcutsController(values.shortcutOverrides, &preferences, this))
+    , m_updateNotice(new UpdateNoticeController(values.updateCheckService, this))
     , m_actionDispatcher(new AppActionDispatcher(*m_keyboardShortcuts, this))
     , m_theme(new ThemeNotifier(resolveBrightness(values.initialThemeMode), this))
 {
     setObjectName(QStringLiteral("MyApp"));
     // Scopes, outermost first.
     KeyboardShortcutsScope.install(this, m_keyboardShortcuts);
+    UpdateNoticeScope.install(this, m_updateNotice);
     AppActionDispatcherScope.install(this, m_actionDispatcher);
     AppThemeScope.install(this, m_theme);
     ThemeControllerScope.install(this, m_themeController);
@@ -65,6 +69,7 @@ MyApp::~MyApp()
     delete m_webResourcesSettings;
     delete m_resourcesMenuSettings;
     delete m_keyboardShortcuts;
+    delete m_updateNotice;
 }
 
 Brightness MyApp::resolveBrightness(ThemeMode mode)

@@ -18,6 +18,8 @@ class PreferenceStore;
 class ResourcesMenuSettingsController;
 class ThemeController;
 class ThemeNotifier;
+class UpdateCheckService;
+class UpdateNoticeController;
 class WebResourcesSettingsController;
 
 // What start-up read, handed to the root view once and kept unchanged.
@@ -30,6 +32,8 @@ struct StartupValues
     bool playVideosInFullScreen = false;
     bool showOpenLogsFolder = false;
     ShortcutOverrides shortcutOverrides{};
+    // Lives for the process; absent where releases are not checked.
+    UpdateCheckService *updateCheckService = nullptr;
 };
 
 // The root view: owns the controllers, publishes them to everything below through scopes
@@ -49,6 +53,7 @@ public:
     WebResourcesSettingsController &webResourcesSettings() const { return *m_webResourcesSettings; }
     ResourcesMenuSettingsController &resourcesMenuSettings() const { return *m_resourcesMenuSettings; }
     KeyboardShortcutsController &keyboardShortcuts() const { return *m_keyboardShortcuts; }
+    UpdateNoticeController &updateNotice() const { return *m_updateNotice; }
     AppActionDispatcher &actionDispatcher() const { return *m_actionDispatcher; }
     AppShell &shell() const { return *m_shell; }
     const StartupValues &startupValues() const { return m_values; }
@@ -69,6 +74,7 @@ private:
     WebResourcesSettingsController *m_webResourcesSettings;
     ResourcesMenuSettingsController *m_resourcesMenuSettings;
     KeyboardShortcutsController *m_keyboardShortcuts;
+    UpdateNoticeController *m_updateNotice;
     AppActionDispatcher *m_actionDispatcher;
     ThemeNotifier *m_theme;
     AppShell *m_shell;
