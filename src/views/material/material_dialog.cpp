@@ -38,12 +38,16 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), MaterialDialog::kRadius, MaterialDialog::kRadius);
+        const qreal radius = square ? 0 : MaterialDialog::kRadius;
+        shape.addRoundedRect(QRectF(rect()), radius, radius);
         painter.fillPath(shape, appTheme(this).color(&color::ColorScheme::surfaceContainerHigh));
     }
 
     // A press on the surface is not a press on the scrim.
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+
+public:
+    bool square = false; // covering the whole window
 };
 
 int heightFor(const QWidget *widget, int width)
@@ -205,12 +209,23 @@ void MaterialDialog::setContentWidth(int width)
     relayout();
 }
 
+void MaterialDialog::setFixedCardSize(QSize size, QSize fillWindowBelow)
+{
+    m_fixedCardSize = size;
+    m_fillWindowBelow = fillWindowBelow;
+    relayout();
+}
+
 void MaterialDialog::relayout()
 {
     QWidget *window = parentWidget();
     if (!window)
         return;
     setGeometry(window->rect());
+    if (m_fixedCardSize.isValid()) {
+        relayoutFixed(window);
+        return;
+    }
     auto *scroll = m_card->findChild<QScrollArea *>(QStringLiteral("material-dialog-scroll"));
     QWidget *actions = m_actionRow->parentWidget();
     const int scrollBarWidth = scroll->verticalScrollBar()->sizeHint().width();
@@ -252,6 +267,41 @@ void MaterialDialog::relayout()
     }
     actions->setVisible(!m_actions.isEmpty());
     actions->setGeometry(kPadding, height - kPadding - actionsHeight, inner, actionsHeight);
+}
+
+void MaterialDialog::relayoutFixed(QWidget *window)
+{
+    auto *scroll = m_card->findChild<QScrollArea *>(QStringLiteral("material-dialog-scroll"));
+    QWidget *actions = m_actionRow->parentWidget();
+    m_fillsWindow =
+        window->width() < m_fillWindowBelow.width() || window->height() < m_fillWindowBelow.height();
+    static_cast<DialogSurface *>(m_card)->square = m_fillsWindow;
+    const QSize card =
+        m_fillsWindow
+            ? window->size()
+            : m_fixedCardSize.boundedTo(window->size() - QSize(2 * kWindowMargin, 2 * kWindowMargin));
+    const QPoint origin =
+        m_fillsWindow ? QPoint()
+                      : QPoint((window->width() - card.width()) / 2, (window->height() - card.height()) / 2);
+    // Covering the window, the surface's edge is the window's: less room is kept free inside.
+    const int padding = m_fillsWindow ? kPadding * 2 / 3 : kPadding;
+    const int inner = qMax(0, card.width() - 2 * padding);
+    m_title->setVisible(!m_title->text().isEmpty());
+    const int titleHeight = m_title->isVisible() ? heightFor(m_title, inner) : 0;
+    const int titleGap = m_title->isVisible() && m_content ? kTitleGap : 0;
+    const int actionsHeight = m_actions.isEmpty() ? 0 : actions->sizeHint().height();
+    const int actionsRoom = m_actions.isEmpty() ? 0 : kActionsGap + actionsHeight;
+    const int contentHeight = qMax(0, card.height() - 2 * padding - titleHeight - titleGap - actionsRoom);
+
+    m_card->setGeometry(QRect(origin, card));
+    m_title->setGeometry(padding, padding, inner, titleHeight);
+    if (m_content) {
+        scroll->setGeometry(padding, padding + titleHeight + titleGap, inner, contentHeight);
+        m_content->resize(inner, contentHeight);
+    }
+    actions->setVisible(!m_actions.isEmpty());
+    actions->setGeometry(padding, card.height() - padding - actionsHeight, inner, actionsHeight);
+    update();
 }
 
 bool MaterialDialog::eventFilter(QObject *watched, QEvent *event)

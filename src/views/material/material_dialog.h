@@ -42,6 +42,11 @@ public:
     // The content's width; without one, the dialog takes the widest it may have (wrapped text
     // reads best so).
     void setContentWidth(int width);
+    // A dialog of one size whose content fills what the title and actions leave (a list that
+    // scrolls on its own), never more than the window keeps free. In a window narrower or lower
+    // than `fillWindowBelow` it covers the whole window instead, square-cornered.
+    void setFixedCardSize(QSize size, QSize fillWindowBelow = {});
+    bool fillsWindow() const { return m_fillsWindow; }
 
     // A button in the action row (in the order added, right-aligned); `onPressed` may close the
     // dialog with `done`.
@@ -77,6 +82,7 @@ protected:
 private:
     MaterialDialog(QWidget *window, const QWidget *context, const QString &title, QWidget *content);
     void relayout();
+    void relayoutFixed(QWidget *window);
     void settle(const QVariant &result);
 
     QWidget *m_card;
@@ -88,6 +94,9 @@ private:
     std::function<void()> m_releaseWebViewCover;
     std::shared_ptr<QPromise<QVariant>> m_result;
     int m_contentWidth = 0;
+    QSize m_fixedCardSize;
+    QSize m_fillWindowBelow;
+    bool m_fillsWindow = false;
     bool m_done = false;
 };
 
