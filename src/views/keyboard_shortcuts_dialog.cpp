@@ -38,6 +38,8 @@ constexpr SymbolCodePoint kKeyboardIcon = 0xe312;
 constexpr SymbolCodePoint kRestoreIcon = 0xe8ba; // settings_backup_restore
 constexpr SymbolCodePoint kAddIcon = 0xe145;
 constexpr int kRowIconButtonSize = 40;
+// A row's first line: the chips and the row's buttons sit level in it.
+constexpr int kRowLineHeight = kRowIconButtonSize;
 constexpr int kChipsMinimumWidth = 120;
 
 const QString kNameHint = QStringLiteral("Search shortcut names");
@@ -557,11 +559,12 @@ void KeyboardShortcutsDialog::rebuild()
     }
     const int scrolled = m_scroll->verticalScrollBar()->value();
 
-    auto *list = new QWidget;
+    // Made in place, so its views take the dialog's theme from the start.
+    auto *list = new QWidget(m_scroll->viewport());
     list->setObjectName(QStringLiteral("ShortcutsListContent"));
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 4, 8, 8);
-    rows->setSpacing(2);
+    rows->setSpacing(4);
     m_lines.clear();
     for (const Listed &entry : listed) {
         bool conflicts = false;
@@ -643,7 +646,7 @@ QWidget *KeyboardShortcutsDialog::buildRow(AppAction action, QWidget *parent)
     auto *row = new QWidget(parent);
     row->setObjectName(rowName(action));
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(36, 4, 0, 4);
+    layout->setContentsMargins(36, 2, 0, 2);
     layout->setSpacing(12);
     QList<QPointer<QWidget>> focusable;
 
@@ -653,10 +656,13 @@ QWidget *KeyboardShortcutsDialog::buildRow(AppAction action, QWidget *parent)
     label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     label->setMinimumWidth(120);
-    layout->addWidget(label, 5);
+    // Level with the first line of chips.
+    label->setContentsMargins(0, (kRowLineHeight - label->fontMetrics().height()) / 2, 0, 0);
+    layout->addWidget(label, 1, Qt::AlignTop);
 
     auto *chips = new QWidget(row);
     auto *flow = new ChipFlowLayout(chips);
+    flow->setContentsMargins(0, (kRowLineHeight - 32) / 2, 0, (kRowLineHeight - 32) / 2);
     chips->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     chips->setMinimumWidth(kChipsMinimumWidth);
     const auto searched = [this](const AppShortcut &chord) {
@@ -725,7 +731,7 @@ QWidget *KeyboardShortcutsDialog::buildRow(AppAction action, QWidget *parent)
         none->setMinimumHeight(32);
         flow->addWidget(none);
     }
-    layout->addWidget(chips, 7);
+    layout->addWidget(chips, 1, Qt::AlignTop);
 
     // A fixed place for the row's buttons, so the chips of every row line up.
     auto *buttons = new QWidget(row);

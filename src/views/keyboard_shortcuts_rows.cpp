@@ -67,7 +67,7 @@ ChipFlowLayout::ChipFlowLayout(QWidget *parent, int spacing)
     : QLayout(parent)
     , m_spacing(spacing)
 {
-    setContentsMargins(0, 0, 0, 0);
+    QLayout::setContentsMargins(0, 0, 0, 0);
 }
 
 ChipFlowLayout::~ChipFlowLayout()
@@ -93,7 +93,8 @@ QSize ChipFlowLayout::minimumSize() const
     QSize size;
     for (const QLayoutItem *item : m_items)
         size = size.expandedTo(item->minimumSize());
-    return size;
+    const QMargins margins = contentsMargins();
+    return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
 QSize ChipFlowLayout::sizeHint() const
@@ -107,7 +108,8 @@ QSize ChipFlowLayout::sizeHint() const
         width += (width > 0 ? m_spacing : 0) + item->sizeHint().width();
         height = qMax(height, item->sizeHint().height());
     }
-    return {width, height};
+    const QMargins margins = contentsMargins();
+    return {width + margins.left() + margins.right(), height + margins.top() + margins.bottom()};
 }
 
 void ChipFlowLayout::setGeometry(const QRect &rect)
@@ -118,15 +120,16 @@ void ChipFlowLayout::setGeometry(const QRect &rect)
 
 int ChipFlowLayout::place(const QRect &rect, bool apply) const
 {
-    int x = rect.x();
-    int y = rect.y();
+    const QRect inner = rect.marginsRemoved(contentsMargins());
+    int x = inner.x();
+    int y = inner.y();
     int lineHeight = 0;
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize size = item->sizeHint().boundedTo(QSize(qMax(0, rect.width()), QWIDGETSIZE_MAX));
-        if (x > rect.x() && x + size.width() > rect.right() + 1) {
-            x = rect.x();
+        const QSize size = item->sizeHint().boundedTo(QSize(qMax(0, inner.width()), QWIDGETSIZE_MAX));
+        if (x > inner.x() && x + size.width() > inner.right() + 1) {
+            x = inner.x();
             y += lineHeight + m_spacing;
             lineHeight = 0;
         }
@@ -135,7 +138,7 @@ int ChipFlowLayout::place(const QRect &rect, bool apply) const
         x += size.width() + m_spacing;
         lineHeight = qMax(lineHeight, size.height());
     }
-    return y + lineHeight - rect.y();
+    return y + lineHeight + contentsMargins().bottom() - rect.y();
 }
 
 ShortcutChip::ShortcutChip(Kind kind, const AppShortcut &chord, const QString &tooltip, QWidget *parent)
@@ -272,10 +275,13 @@ ShortcutsSectionHeader::ShortcutsSectionHeader(AppActionSection section, int cou
     title->setFont(bold);
     title->setColorRole(&color::ColorScheme::primary);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A label inside a button would take the button's text role; these keep their own colour.
+    title->setForegroundRole(QPalette::WindowText);
     row->addWidget(title);
     auto *counter = new TextView(countText(), TextRole::bodyMedium, this);
     counter->setColorRole(&color::ColorScheme::onSurfaceVariant);
     counter->setAttribute(Qt::WA_TransparentForMouseEvents);
+    counter->setForegroundRole(QPalette::WindowText);
     row->addWidget(counter);
     const auto addWarning = [this, row](const QString &tooltip) {
         auto *icon = new SymbolIconView(kWarningIcon, 20, this);

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kBoxMinimumWidth = 160;
 constexpr int kBoxPadding = 12;
+constexpr int kBoxSidePadding = 24;
 
 constexpr Qt::KeyboardModifiers kChordModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -120,7 +121,7 @@ ShortcutRecorderDialog::ShortcutRecorderDialog(KeyboardShortcutsController &cont
     column->addWidget(instruction);
 
     auto *boxLayout = new QVBoxLayout(m_box);
-    boxLayout->setContentsMargins(kBoxPadding, kBoxPadding, kBoxPadding, kBoxPadding);
+    boxLayout->setContentsMargins(kBoxSidePadding, kBoxPadding, kBoxSidePadding, kBoxPadding);
     m_chordText->setObjectName(QStringLiteral("RecordedChord"));
     m_chordText->setAlignment(Qt::AlignCenter);
     boxLayout->addWidget(m_chordText);

@@ -16,6 +16,7 @@
 #include "views/shortcut_recorder_dialog.h"
 #include "widget_test_support.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -422,6 +423,28 @@ private Q_SLOTS:
         f.open();
         QCOMPARE(f.top()->card()->size(), card);
         QCOMPARE(f.top()->fillsWindow(), card == window);
+    }
+
+    void everyControlIsNamed()
+    {
+        Fixture f(
+            {{AppAction::settings, {alt('j')}}, {AppAction::about, {alt('j')}}, {AppAction::home, {kCtrlQ}}});
+        KeyboardShortcutsDialog *dialog = f.open();
+        dialog->expandAllButton()->click();
+        QStringList unnamed;
+        for (QWidget *widget : f.top()->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus || widget->focusProxy())
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                               widget->objectName();
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        QCOMPARE(dialog->searchByShortcutButton()->accessibleName(), QStringLiteral("Search by Shortcut"));
+        QCOMPARE(
+            dialog->actionRow(AppAction::home)->findChild<QWidget *>("add:general.home")->accessibleName(),
+            QStringLiteral("Add Shortcut"));
     }
 
     void keyboardMovesThroughTheList()
