@@ -2,6 +2,7 @@
 // so that a change to what users see can be looked at without a desktop.
 #include "bootstrap/bootstrap.h"
 #include "download_status_shots.h"
+#include "keyboard_shortcuts_shots.h"
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
 #include "pages/destination_pages.h"
@@ -264,6 +265,20 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    const auto makeRootWithShortcuts = [](ThemeMode m, ShortcutOverrides overrides) {
+        StartupValues values{m};
+        values.shortcutOverrides = std::move(overrides);
+        return new MyApp(preferences(), values, pageBuilder());
+    };
+    // "screenshots DIR shortcuts" renders only the keyboard shortcuts dialog and notice.
+    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("shortcuts")) {
+        for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
+            saveKeyboardShortcutsShots(
+                mode, dir, mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                makeRootWithShortcuts);
+        return 0;
+    }
+
     // "screenshots DIR support" renders only the Support page.
     if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("support")) {
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
@@ -299,6 +314,7 @@ int main(int argc, char *argv[])
         saveRails(mode, dir, theme);
         savePopoverShots(mode, dir, theme, makeRoot);
         saveSupportShots(mode, dir, theme, makeRoot);
+        saveKeyboardShortcutsShots(mode, dir, theme, makeRootWithShortcuts);
         saveZoomPopoverShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         {
             MyApp root(preferences(), StartupValues{mode}, pageBuilder());
