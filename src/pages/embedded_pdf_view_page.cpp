@@ -7,9 +7,11 @@
 #include "navigation/pdf_navigation_session_state.h"
 #include "pdf/handbook_page_layouts.h"
 #include "pdf/pdf_page_indicator_overlay.h"
+#include "pdf/pdf_text_index_keeper.h"
 #include "pdf/pdf_view_support.h"
 #include "pdf/pdf_viewer_visibility_scope.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
+#include "pdf/viewer_text_searcher.h"
 #include "pdf/zoom_preserving_pdf_navigation.h"
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_viewer.h"
@@ -160,6 +162,8 @@ PdfViewerParams EmbeddedPdfViewPage::viewerParams(PdfPageDistribution distributi
     params.maxImageBytesCachedOnMemory = pdfViewerImageCacheBytes();
     params.imageCacheBudget = sharedPdfImageCacheBudget();
     params.linkColor = pdfLinkColor(appTheme(this));
+    // Page texts kept between runs, per verified version of the document.
+    params.textIndexPath = pdfTextIndexPathFor(m_config, m_filePath).value_or(QString());
 
     QPointer<EmbeddedPdfViewPage> self(this);
     params.onLinkTap = [self](const PdfLink &link) {
@@ -186,8 +190,11 @@ PdfViewerParams EmbeddedPdfViewPage::viewerParams(PdfPageDistribution distributi
         return errorBanner(config, path);
     };
     SharedPdfViewerControllerHolder *holder = &m_holder;
-    params.onViewerReady = [holder](const std::shared_ptr<PdfDocument> &document, PdfViewerController *) {
-        // The text searcher joins here once search exists; the outline loads now.
+    params.onViewerReady = [holder](const std::shared_ptr<PdfDocument> &document,
+                                    PdfViewerController *controller) {
+        // A new searcher over this viewer; the holder disposes the one it replaces.
+        holder->replaceTextSearcher(new ViewerTextSearcher(
+            new PdfTextSearchService(controller, PdfTextSearchService::kDefaultContextLength), *holder));
         std::weak_ptr<PdfDocument> weak = document;
         startDetached(loadPdfOutlineSafely(*holder,
                                            [weak]() -> QCoro::Task<QList<PdfOutlineNode>> {

@@ -104,16 +104,20 @@ QImage pdfOpaqueWhite(QImage image)
     return image;
 }
 
-std::shared_ptr<PdfDocument> PdfDocument::open(const QString &filePath)
+std::shared_ptr<PdfDocument> PdfDocument::open(const QString &filePath, const QString &textIndexPath)
 {
     const QFileInfo info(filePath);
     const QString key = info.absoluteFilePath();
     auto &documents = openDocuments();
     if (auto existing = documents.value(key).lock()) {
-        if (existing->m_fileStamp == fileStamp(info) && existing->m_state != State::failed)
+        if (existing->m_fileStamp == fileStamp(info) && existing->m_state != State::failed) {
+            if (!textIndexPath.isEmpty())
+                existing->m_textStore->setIndexPath(textIndexPath);
             return existing;
+        }
     }
     std::shared_ptr<PdfDocument> document(new PdfDocument(key));
+    document->m_textStore->setIndexPath(textIndexPath);
     document->m_fileSize = info.exists() ? info.size() : 0;
     document->m_fileStamp = fileStamp(info);
     documents.insert(key, document);

@@ -38,8 +38,9 @@ public:
     enum class State { loading, ready, failed };
 
     // The document of that file: an open instance when one is alive and the file is unchanged,
-    // otherwise a new one that starts loading at once. `loaded` follows on the UI thread.
-    static std::shared_ptr<PdfDocument> open(const QString &filePath);
+    // otherwise a new one that starts loading at once. `loaded` follows on the UI thread. With
+    // a text index path, the page texts are read from there or written there once extracted.
+    static std::shared_ptr<PdfDocument> open(const QString &filePath, const QString &textIndexPath = {});
     ~PdfDocument() override;
 
     QString filePath() const { return m_filePath; }

@@ -1,11 +1,11 @@
 #include "pdfviewer/pdf_text_search_service.h"
 
+#include "pdfviewer/next_signal.h"
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_future_result.h"
 #include "pdfviewer/pdf_text_store.h"
 #include "pdfviewer/pdf_viewer_controller.h"
 
-#include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
 #include <QPainter>
 
@@ -220,7 +220,8 @@ bool PdfTextSearchService::searchPage(int pageIndex)
         m_matches.insert(at + i, found[i]);
     if (m_currentIndex && *m_currentIndex >= at)
         *m_currentIndex += int(found.size());
-    ensureRects(pageIndex, false);
+    // Rectangles cost a page load in the engine each: they are asked for only when a page
+    // with matches is painted and for the match being shown, never for the whole list.
     if (m_goToFirst) {
         m_goToFirst = false;
         (void)goToMatchOfIndex(at);
@@ -270,19 +271,17 @@ void PdfTextSearchService::applyRects(int generation, int pageIndex, QList<std::
 {
     for (int i = 0; i < ranges.size() && i < rects.size(); ++i)
         m_rectCache.insert(rectKey(pageIndex, ranges[i].first, ranges[i].second), rects[i]);
-    if (generation != m_generation)
-        return;
-    const auto [first, last] = matchesOfPage(pageIndex + 1);
-    bool updated = false;
-    for (int i = first; i < last; ++i) {
-        PdfTextMatch &match = m_matches[i];
-        if (match.rects.isEmpty()) {
-            match.rects = m_rectCache.value(rectKey(pageIndex, match.start, match.end));
-            updated = updated || !match.rects.isEmpty();
+    if (generation == m_generation) {
+        const auto [first, last] = matchesOfPage(pageIndex + 1);
+        for (int i = first; i < last; ++i) {
+            PdfTextMatch &match = m_matches[i];
+            if (match.rects.isEmpty())
+                match.rects = m_rectCache.value(rectKey(pageIndex, match.start, match.end));
         }
     }
-    if (updated)
-        Q_EMIT changed();
+    // Always: a jump waiting for a range goes on, also when the range has no rectangles or
+    // was asked for by an earlier search.
+    Q_EMIT changed();
 }
 
 QCoro::Task<int> PdfTextSearchService::goToMatchOfIndex(int index)
@@ -298,7 +297,7 @@ QCoro::Task<int> PdfTextSearchService::goToMatchOfIndex(int index)
     const quint64 key = rectKey(pageIndex, target.start, target.end);
     ensureRects(pageIndex, true);
     while (!m_rectCache.contains(key)) {
-        co_await qCoro(this, &PdfTextSearchService::changed);
+        co_await nextSignal(this, &PdfTextSearchService::changed);
         if (!self || m_generation != generation)
             co_return -1;
         ensureRects(pageIndex, true);

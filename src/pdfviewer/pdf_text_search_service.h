@@ -40,7 +40,7 @@ struct PdfTextMatch
 // from page 1, in small slices on the UI thread over page texts extracted once per document
 // (a page not yet extracted moves to the front of the extraction). Matches are kept in document
 // order and listeners hear of them as they arrive. Match rectangles come from the engine thread,
-// pages on screen first.
+// only for pages that are painted and for the match being shown.
 class PdfTextSearchService : public QObject
 {
     Q_OBJECT

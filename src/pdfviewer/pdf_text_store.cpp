@@ -2,13 +2,16 @@
 
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_future_result.h"
+#include "pdfviewer/pdf_text_index.h"
 
+#include <QFile>
 #include <QHash>
 #include <QPdfDocument>
 #include <QPdfLink>
 #include <QPdfSearchModel>
 #include <QPdfSelection>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -81,6 +84,16 @@ PdfTextStore::PdfTextStore(PdfDocument *document)
     , m_document(document)
 {}
 
+void PdfTextStore::setIndexPath(const QString &path)
+{
+    if (path == m_indexPath)
+        return;
+    m_indexPath = path;
+    m_indexWritten = false;
+    if (m_started && isComplete())
+        writeIndex();
+}
+
 void PdfTextStore::start()
 {
     if (m_started)
@@ -90,10 +103,74 @@ void PdfTextStore::start()
     m_pages.resize(count);
     m_queued.fill(false, count);
     m_done = std::make_shared<std::vector<std::atomic_bool>>(size_t(count));
-    for (int i = 0; i < count; ++i)
-        queuePage(i, false);
-    if (count == 0)
+    if (count == 0) {
         Q_EMIT completed();
+        return;
+    }
+    if (!m_indexPath.isEmpty())
+        loadIndex();
+    else
+        queueExtraction();
+}
+
+void PdfTextStore::loadIndex()
+{
+    // Off the engine thread, which goes on rendering meanwhile.
+    m_loadingIndex = true;
+    const QString path = m_indexPath;
+    const int count = int(m_pages.size());
+    const qint64 size = m_document->fileSize();
+    onPdfFutureResult(
+        QtConcurrent::run([path, count, size] { return pdftextindex::read(path, count, size); }), this,
+        [this, path](std::optional<QList<PdfPageText>> pages) {
+            m_loadingIndex = false;
+            if (pages && pages->size() == m_pages.size() && path == m_indexPath) {
+                m_fromIndex = true;
+                m_indexWritten = true;
+                for (int i = 0; i < pages->size(); ++i)
+                    store(i, std::move((*pages)[i]));
+                return;
+            }
+            // Missing, damaged or another document's: extracted afresh and
+            // written anew, never trusted.
+            QFile::remove(path);
+            queueExtraction();
+        });
+}
+
+void PdfTextStore::queueExtraction()
+{
+    // Pages asked for while the index was being read go first.
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_queued[i])
+            queuePage(i, true);
+    }
+    for (int i = 0; i < m_pages.size(); ++i)
+        queuePage(i, false);
+}
+
+void PdfTextStore::writeIndex()
+{
+    if (m_indexPath.isEmpty() || m_indexWritten || m_writingIndex || !isComplete())
+        return;
+    m_writingIndex = true;
+    QList<PdfPageText> pages;
+    pages.reserve(m_pages.size());
+    for (const std::optional<PdfPageText> &page : std::as_const(m_pages))
+        pages.append(*page);
+    const QString path = m_indexPath;
+    const qint64 size = m_document->fileSize();
+    onPdfFutureResult(
+        QtConcurrent::run([path, pages, size] { return pdftextindex::write(path, pages, size); }), this,
+        [this, path](bool written) {
+            m_writingIndex = false;
+            if (path != m_indexPath) {
+                writeIndex();
+                return;
+            }
+            m_indexWritten = written;
+            Q_EMIT indexWritten(written);
+        });
 }
 
 void PdfTextStore::prioritize(int pageIndex)
@@ -101,7 +178,8 @@ void PdfTextStore::prioritize(int pageIndex)
     if (pageIndex < 0 || pageIndex >= m_pages.size() || m_pages[pageIndex] || m_queued[pageIndex])
         return;
     m_queued[pageIndex] = true;
-    queuePage(pageIndex, true);
+    if (!m_loadingIndex)
+        queuePage(pageIndex, true);
 }
 
 bool PdfTextStore::hasPage(int pageIndex) const
@@ -139,8 +217,10 @@ void PdfTextStore::store(int pageIndex, PdfPageText text)
     m_pages[pageIndex] = std::move(text);
     ++m_extracted;
     Q_EMIT pageExtracted(pageIndex);
-    if (m_extracted == m_pages.size())
+    if (m_extracted == m_pages.size()) {
         Q_EMIT completed();
+        writeIndex();
+    }
 }
 
 QFuture<PdfTextRange> PdfTextStore::selectionBetween(int pageIndex, QPointF from, QPointF to)

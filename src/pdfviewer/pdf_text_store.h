@@ -41,7 +41,8 @@ struct PdfTextRange
 };
 
 // Page texts of one document, extracted once in the background at the lowest priority and
-// kept, so that every search after the first runs on memory only.
+// kept, so that every search after the first runs on memory only. With an index file, the
+// texts come from it when it holds this document's, and are written to it once extracted.
 class PdfTextStore : public QObject
 {
     Q_OBJECT
@@ -49,7 +50,17 @@ class PdfTextStore : public QObject
 public:
     explicit PdfTextStore(PdfDocument *document);
 
-    // Queues extraction of every page not yet extracted (done once the document is open).
+    // Where the page texts are kept between runs; empty for none. The caller keys the path by
+    // the document's version. Given before `start`, a valid index replaces the extraction.
+    void setIndexPath(const QString &path);
+    QString indexPath() const { return m_indexPath; }
+    // The texts came from the index file.
+    bool isFromIndex() const { return m_fromIndex; }
+    // The index file holds this document's texts (read from it, or written).
+    bool isIndexWritten() const { return m_indexWritten; }
+
+    // Reads the index or queues extraction of every page not yet extracted (done once the
+    // document is open).
     void start();
     // Moves a page ahead of the remaining background extraction.
     void prioritize(int pageIndex);
@@ -69,8 +80,13 @@ public:
 Q_SIGNALS:
     void pageExtracted(int pageIndex);
     void completed();
+    // After an attempt to write the index file.
+    void indexWritten(bool succeeded);
 
 private:
+    void loadIndex();
+    void queueExtraction();
+    void writeIndex();
     void queuePage(int pageIndex, bool urgent);
     void store(int pageIndex, PdfPageText text);
 
@@ -82,6 +98,11 @@ private:
     std::shared_ptr<std::vector<std::atomic_bool>> m_done;
     int m_extracted = 0;
     bool m_started = false;
+    QString m_indexPath;
+    bool m_loadingIndex = false;
+    bool m_fromIndex = false;
+    bool m_indexWritten = false;
+    bool m_writingIndex = false;
 };
 
 // Merges per-glyph or per-word boxes into one rectangle per run on a line.

@@ -69,7 +69,7 @@ void PdfViewer::open(const QString &filePath, PdfViewerController *controller, P
     if (m_controller)
         m_controller->attach(this);
 
-    m_document = PdfDocument::open(filePath);
+    m_document = PdfDocument::open(filePath, m_params.textIndexPath);
     m_selection = new PdfTextSelection(m_document, this);
     connect(m_selection, &PdfTextSelection::changed, viewport(), qOverload<>(&QWidget::update));
     if (m_document->state() == PdfDocument::State::loading) {

@@ -60,6 +60,9 @@ struct PdfViewerParams
     bool renderAnnotations = true;
     bool enableTextSelection = true;
 
+    // Where the document's page texts are kept between runs (see PdfTextStore); empty: none.
+    QString textIndexPath;
+
     // Page images this viewer keeps at most, drawn from the shared budget when one is given.
     qint64 maxImageBytesCachedOnMemory = 100 * 1024 * 1024;
     std::shared_ptr<PdfImageCacheBudget> imageCacheBudget;

@@ -5,6 +5,7 @@
 #include "pdfviewer/pdf_viewer_controller.h"
 
 #include <QCoro/QCoroTask>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QSignalSpy>
@@ -29,6 +30,16 @@ bool inDocumentOrder(const QList<PdfTextMatch> &matches)
             return false;
     }
     return true;
+}
+
+// Paints the matches of the pages whose rectangles a test needs: only painted pages and the
+// match being shown get rectangles.
+void paintMatchPages(PdfTextSearchService &search, int firstPage, int lastPage)
+{
+    QImage canvas(10, 10, QImage::Format_ARGB32);
+    QPainter painter(&canvas);
+    for (int page = firstPage; page <= lastPage; ++page)
+        search.paintPageMatches(painter, QRectF(0, 0, 10, 10), page);
 }
 
 } // namespace
@@ -111,7 +122,11 @@ private Q_SLOTS:
         search.startSearch(caseless(QString::fromUtf16(u"\u00e9tudes?")), 1);
         QTRY_VERIFY(!search.isSearching());
         QVERIFY(!search.matches().isEmpty());
-        // Rectangles follow from the engine thread; they lie on the page.
+        // Rectangles follow from the engine thread once the pages are painted; they lie on
+        // the page.
+        QVERIFY(std::all_of(search.matches().begin(), search.matches().end(),
+                            [](const PdfTextMatch &m) { return m.rects.isEmpty(); }));
+        paintMatchPages(search, 1, m_controller.pageCount());
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(search.matches().begin(), search.matches().end(),
                                              [](const PdfTextMatch &m) { return !m.rects.isEmpty(); }),
                                  30000);
@@ -135,6 +150,7 @@ private Q_SLOTS:
                 sample.append(match);
         }
         QVERIFY(sample.size() > 20);
+        paintMatchPages(search, 9, 11);
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(search.matches().begin(), search.matches().end(),
                                              [](const PdfTextMatch &m) {
                                                  return m.pageNumber < 9 || m.pageNumber > 11 ||

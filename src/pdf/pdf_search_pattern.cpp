@@ -1,0 +1,244 @@
+#include "pdf/pdf_search_pattern.h"
+
+#include "views/material/text_folding.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+
+namespace quillmere {
+
+namespace {
+
+// What PDF text extraction makes of typography.
+const QList<std::pair<char32_t, QString>> &fontLigatureCodes()
+{
+    static const QList<std::pair<char32_t, QString>> codes{{U'\u0012', QStringLiteral("fi")},
+                                                           {U'\u001A', QStringLiteral("fi")}};
+    return codes;
+}
+
+const QList<std::pair<char32_t, QString>> &unicodeLigatures()
+{
+    static const QList<std::pair<char32_t, QString>> ligatures{{U'\uFB01', QStringLiteral("fi")},
+                                                               {U'\uFB02', QStringLiteral("fl")}};
+    return ligatures;
+}
+
+constexpr char32_t kTypographicHyphens[] = {U'\u2010', U'\u2011'};
+constexpr char32_t kLineEndHyphenMarks[] = {U'\u0002', U'\uFFFE'};
+
+// Combining marks count as part of the letter before them, as in the folding of lists.
+const QString kCombiningMarks = QStringLiteral(
+    "[\\x{0300}-\\x{036F}\\x{1AB0}-\\x{1AFF}\\x{1DC0}-\\x{1DFF}\\x{20D0}-\\x{20FF}\\x{FE20}-\\x{FE2F}]*");
+
+bool isCombiningMark(char32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+// One code point that matches only itself inside or outside a class.
+QString escaped(char32_t c)
+{
+    if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9'))
+        return QString(QChar(char16_t(c)));
+    return QStringLiteral("\\x{%1}").arg(uint(c), 4, 16, QLatin1Char('0'));
+}
+
+QString charClass(std::initializer_list<char32_t> characters)
+{
+    QString result = QStringLiteral("[");
+    for (char32_t c : characters)
+        result += escaped(c);
+    return result + QLatin1Char(']');
+}
+
+QString charClass(const QList<char32_t> &characters)
+{
+    QString result = QStringLiteral("[");
+    for (char32_t c : characters)
+        result += escaped(c);
+    return result + QLatin1Char(']');
+}
+
+QString toText(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+const QString &optionalLineEndHyphen()
+{
+    static const QString piece =
+        charClass({kLineEndHyphenMarks[0], kLineEndHyphenMarks[1]}) + QLatin1Char('?');
+    return piece;
+}
+
+const QString &anyHyphen()
+{
+    static const QString piece = charClass({U'-', kTypographicHyphens[0], kTypographicHyphens[1],
+                                            kLineEndHyphenMarks[0], kLineEndHyphenMarks[1]});
+    return piece;
+}
+
+const QRegularExpression &lineEndHyphenPattern()
+{
+    static const QRegularExpression pattern(charClass({kLineEndHyphenMarks[0], kLineEndHyphenMarks[1]}));
+    return pattern;
+}
+
+const QRegularExpression &fontLigaturePattern()
+{
+    static const QRegularExpression pattern(charClass({U'\u0012', U'\u001A'}));
+    return pattern;
+}
+
+const QRegularExpression &queryVariantPattern()
+{
+    static const QRegularExpression pattern(
+        charClass({kTypographicHyphens[0], kTypographicHyphens[1], U'\uFB01', U'\uFB02'}));
+    return pattern;
+}
+
+// "fi" -> the class of its ligature forms, font codes first, in table order.
+const QHash<QString, QString> &ligatureClasses()
+{
+    static const QHash<QString, QString> classes = [] {
+        QMap<QString, QList<char32_t>> grouped;
+        QStringList order;
+        for (const auto *table : {&fontLigatureCodes(), &unicodeLigatures()}) {
+            for (const auto &[code, letters] : *table) {
+                if (!grouped.contains(letters))
+                    order.append(letters);
+                grouped[letters].append(code);
+            }
+        }
+        QHash<QString, QString> result;
+        for (const QString &letters : order)
+            result.insert(letters, charClass(grouped.value(letters)));
+        return result;
+    }();
+    return classes;
+}
+
+// The plain letter a code point folds to (lower case, accents off), as lists fold it.
+QString folded(char32_t c)
+{
+    return foldText(toText(c)).text;
+}
+
+// Plain letter -> itself and every accented letter that folds to it, upper and lower case.
+const QHash<QChar, QList<char32_t>> &accentVariants()
+{
+    static const QHash<QChar, QList<char32_t>> variants = [] {
+        QHash<QChar, QList<char32_t>> result;
+        for (char32_t c = 0xC0; c <= 0xFF; ++c) {
+            const QString plain = folded(c);
+            if (plain.size() == 1 && plain.at(0) >= QLatin1Char('a') && plain.at(0) <= QLatin1Char('z')) {
+                QList<char32_t> &list = result[plain.at(0)];
+                if (list.isEmpty())
+                    list.append(char32_t(plain.at(0).unicode()));
+                list.append(c);
+            }
+        }
+        return result;
+    }();
+    return variants;
+}
+
+// One character of the query: any hyphen for "-", a letter with its accented forms (and
+// combining marks after it), or the character itself.
+QString characterPiece(char32_t c)
+{
+    if (c == U'-')
+        return anyHyphen();
+    const QString plain = folded(c);
+    if (plain.size() == 1) {
+        const auto found = accentVariants().find(plain.at(0));
+        if (found != accentVariants().end())
+            return charClass(*found) + kCombiningMarks;
+    }
+    const bool letter = QChar::isLetter(c);
+    return escaped(c) + (letter ? kCombiningMarks : QString());
+}
+
+} // namespace
+
+QRegularExpression pdfSearchPattern(const QString &query)
+{
+    if (query.isEmpty())
+        return QRegularExpression();
+    // Typographic hyphens and Unicode ligatures in the query stand for what they look like.
+    QString text;
+    text.reserve(query.size());
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator variants = queryVariantPattern().globalMatch(query);
+    while (variants.hasNext()) {
+        const QRegularExpressionMatch match = variants.next();
+        text += query.mid(from, match.capturedStart() - from);
+        const char16_t c = match.captured().at(0).unicode();
+        if (c == u'\uFB01')
+            text += QStringLiteral("fi");
+        else if (c == u'\uFB02')
+            text += QStringLiteral("fl");
+        else
+            text += QLatin1Char('-');
+        from = match.capturedEnd();
+    }
+    text += query.mid(from);
+
+    QList<char32_t> characters;
+    for (char32_t c : text.toUcs4()) {
+        // A combining mark in the query folds away with the letter it sits on.
+        if (!isCombiningMark(c))
+            characters.append(c);
+    }
+
+    QStringList pieces;
+    for (qsizetype j = 0; j < characters.size();) {
+        if (j + 1 < characters.size()) {
+            const QString pair = folded(characters[j]) + folded(characters[j + 1]);
+            const auto ligature = ligatureClasses().find(pair);
+            if (ligature != ligatureClasses().end()) {
+                pieces.append(QStringLiteral("(?:") + characterPiece(characters[j]) +
+                              optionalLineEndHyphen() + characterPiece(characters[j + 1]) + QLatin1Char('|') +
+                              *ligature + QLatin1Char(')'));
+                j += 2;
+                continue;
+            }
+        }
+        pieces.append(characterPiece(characters[j]));
+        ++j;
+    }
+    if (pieces.isEmpty())
+        return QRegularExpression();
+    return QRegularExpression(pieces.join(optionalLineEndHyphen()),
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::UseUnicodePropertiesOption);
+}
+
+QString pdfDisplayText(const QString &text)
+{
+    QString result = text;
+    result.remove(lineEndHyphenPattern());
+    if (!result.contains(fontLigaturePattern()))
+        return result;
+    QString replaced;
+    replaced.reserve(result.size() + 8);
+    for (const QChar c : std::as_const(result)) {
+        QString letters;
+        for (const auto &[code, ligature] : fontLigatureCodes()) {
+            if (c.unicode() == code) {
+                letters = ligature;
+                break;
+            }
+        }
+        if (letters.isEmpty())
+            replaced += c;
+        else
+            replaced += letters;
+    }
+    return replaced;
+}
+
+} // namespace quillmere

@@ -1,0 +1,128 @@
+#include "pdf/pdf_search_pattern.h"
+
+#include <QTest>
+
+using namespace quillmere;
+
+// Queries as typed against texts as PDF extraction gives them.
+class TestPdfSearchPattern : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findsWhatExtractionMadeOfTheWord_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found"); // empty: no match
+
+        const auto u = [](const char16_t *text) { return QString::fromUtf16(text); };
+        QTest::newRow("plain") << "file"
+                               << "a file here"
+                               << "file";
+        QTest::newRow("case") << "FiLe"
+                              << "FILE"
+                              << "FILE";
+        QTest::newRow("unicode fi ligature") << "file" << u(u"a \uFB01le") << u(u"\uFB01le");
+        QTest::newRow("font code 0x12") << "file" << u(u"\u0012le") << u(u"\u0012le");
+        QTest::newRow("font code 0x1a") << "file" << u(u"\u001Ale") << u(u"\u001Ale");
+        QTest::newRow("fi split at a line end") << "file" << u(u"fi\uFFFEle") << u(u"fi\uFFFEle");
+        QTest::newRow("ligature itself split") << "file" << u(u"f\u0002ile") << u(u"f\u0002ile");
+        QTest::newRow("unicode fl ligature") << "flow" << u(u"\uFB02ow") << u(u"\uFB02ow");
+        QTest::newRow("font codes are not fl") << "flow" << u(u"\u0012ow") << "";
+        QTest::newRow("fl ligature is not fi") << "fine" << u(u"\uFB02ne") << "";
+        QTest::newRow("ligature in the query") << u(u"\uFB01le") << "file"
+                                               << "file";
+        QTest::newRow("ligature in query, code in text")
+            << u(u"\uFB01le") << u(u"\u001Ale") << u(u"\u001Ale");
+        QTest::newRow("hyphenated word") << "harmony" << u(u"har\uFFFEmony") << u(u"har\uFFFEmony");
+        QTest::newRow("mark 0x02") << "harmony" << u(u"harmo\u0002ny") << u(u"harmo\u0002ny");
+        QTest::newRow("no-break hyphen query, plain text") << u(u"non\u2011stop") << "non-stop"
+                                                           << "non-stop";
+        QTest::newRow("plain query, no-break hyphen text")
+            << "non-stop" << u(u"non\u2011stop") << u(u"non\u2011stop");
+        QTest::newRow("plain query, U+2010 text") << "non-stop" << u(u"non\u2010stop") << u(u"non\u2010stop");
+        QTest::newRow("hyphen query, line-end mark")
+            << "non-stop" << u(u"non\uFFFEstop") << u(u"non\uFFFEstop");
+        QTest::newRow("lone hyphen finds a hyphen") << "-"
+                                                    << "a-b"
+                                                    << "-";
+        QTest::newRow("lone hyphen finds U+2011") << "-" << u(u"a\u2011b") << u(u"\u2011");
+        QTest::newRow("lone hyphen finds U+2010") << "-" << u(u"a\u2010b") << u(u"\u2010");
+        QTest::newRow("lone hyphen finds a mark") << "-" << u(u"a\uFFFEb") << QString(QChar(0xFFFE));
+        QTest::newRow("lone hyphen, none") << "-"
+                                           << "ab"
+                                           << "";
+        QTest::newRow("special characters are literal") << "a.b(c)"
+                                                        << "a.b(c)"
+                                                        << "a.b(c)";
+        QTest::newRow("dot is not a wildcard") << "a.b"
+                                               << "axb"
+                                               << "";
+        QTest::newRow("backslash") << "\\d"
+                                   << "a\\d"
+                                   << "\\d";
+        // Accents both ways, as the lists elsewhere fold them.
+        QTest::newRow("plain query, accented text")
+            << "resume" << u(u"R\u00e9sum\u00e9") << u(u"R\u00e9sum\u00e9");
+        QTest::newRow("accented query, plain text") << u(u"r\u00e9sum\u00e9") << "RESUME"
+                                                    << "RESUME";
+        QTest::newRow("accented query, other accent")
+            << u(u"\u00e8tude") << u(u"\u00c9tude") << u(u"\u00c9tude");
+        QTest::newRow("combining accent in the text")
+            << "resume" << u(u"re\u0301sume\u0301 x") << u(u"re\u0301sume\u0301");
+        QTest::newRow("combining accent in the query")
+            << u(u"e\u0301tude") << u(u"\u00e9tude") << u(u"\u00e9tude");
+        QTest::newRow("accents and a hyphenated line end")
+            << "etude" << u(u"\u00e9tu\uFFFEde") << u(u"\u00e9tu\uFFFEde");
+        QTest::newRow("accented i and the fi ligature")
+            << u(u"f\u00efle") << u(u"\uFB01le") << u(u"\uFB01le");
+        QTest::newRow("sharp s is not ss") << "strasse" << u(u"Stra\u00dfe") << "";
+        QTest::newRow("o slash is not o") << "o" << u(u"\u00f8") << "";
+        QTest::newRow("ae is not the ae letter") << "ae" << u(u"\u00c6") << "";
+        QTest::newRow("astral characters") << u(u"\U0001D11E") << u(u"clef \U0001D11E") << u(u"\U0001D11E");
+    }
+
+    void findsWhatExtractionMadeOfTheWord()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        const QRegularExpression pattern = pdfSearchPattern(query);
+        QVERIFY2(pattern.isValid(), qPrintable(pattern.errorString()));
+        QCOMPARE(pattern.patternOptions() & QRegularExpression::CaseInsensitiveOption,
+                 QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = pattern.match(text);
+        QCOMPARE(match.hasMatch() ? match.captured() : QString(), found);
+    }
+
+    void emptyQueryIsNotCompiled()
+    {
+        QVERIFY(pdfSearchPattern(QString()).pattern().isEmpty());
+        // A query of nothing but combining marks folds to nothing as well.
+        QVERIFY(pdfSearchPattern(QString::fromUtf16(u"\u0301")).pattern().isEmpty());
+    }
+
+    void displayText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const auto u = [](const char16_t *text) { return QString::fromUtf16(text); };
+        QTest::newRow("line-end marks go") << u(u"har\uFFFEmony, har\u0002mony") << "harmony, harmony";
+        QTest::newRow("font codes become fi") << u(u"\u0012le \u001Ane") << "file fine";
+        QTest::newRow("unicode ligatures stay") << u(u"\uFB01le \uFB02ow") << u(u"\uFB01le \uFB02ow");
+        QTest::newRow("hyphens stay") << u(u"non-stop non\u2011stop") << u(u"non-stop non\u2011stop");
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void displayText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(pdfDisplayText(text), shown);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPdfSearchPattern)
+#include "tst_pdf_search_pattern.moc"
