@@ -2,6 +2,8 @@
 // what the recorder accepts and refuses, reassigning, search by name and by chord with the
 // expansion rules, removing, restoring and resetting chords, and the dialog's size.
 #include "controllers/keyboard_shortcuts_controller.h"
+#include "input/app_action_dispatcher.h"
+#include "input/app_action_handlers.h"
 #include "platform/core/preference_store.h"
 #include "shortcuts/keyboard_shortcuts_dialog_session_state.h"
 #include "task_test_support.h"
@@ -423,6 +425,55 @@ private Q_SLOTS:
         f.open();
         QCOMPARE(f.top()->card()->size(), card);
         QCOMPARE(f.top()->fillsWindow(), card == window);
+    }
+
+    // Chords pressed to record or to search are the user's answer, even where a visible view
+    // would run an action for them.
+    void keysPressedForAChordRunNoAction_data()
+    {
+        QTest::addColumn<bool>("searching");
+        QTest::newRow("recorder") << false;
+        QTest::newRow("search by shortcut") << true;
+    }
+
+    void keysPressedForAChordRunNoAction()
+    {
+        QFETCH(bool, searching);
+        Fixture f;
+        AppActionDispatcher dispatcher(f.controller);
+        // A window of its own, under no dialog: its handlers answer whenever it is visible.
+        QWidget other;
+        AppActionDispatcherScope.install(&other, &dispatcher);
+        int toggled = 0;
+        new AppActionHandlers(&other, {{AppAction::toggleDarkMode, [&toggled] { ++toggled; }}});
+        other.show();
+        KeyboardShortcutsDialogSessionState::instance().expandedSections.clear();
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+
+        KeyboardShortcutsDialog *dialog = f.open();
+        QCoro::Task<> recording =
+            searching ? QCoro::Task<>() : dialog->recordShortcut(AppAction::home, std::nullopt);
+        if (searching)
+            dialog->searchByShortcutButton()->click();
+        QWidget *target = searching ? dialog->keyCaptureTarget() : static_cast<QWidget *>(f.recorder());
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(target, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(toggled, 0);
+        if (searching) {
+            QCOMPARE(dialog->searchedShortcut(), std::optional<AppShortcut>(kCtrlT));
+        } else {
+            QCOMPARE(f.recorder()->recorded(), std::optional<AppShortcut>(kCtrlT));
+            QTest::keyClick(f.recorder(), Qt::Key_Escape);
+            test::awaitTask(std::move(recording));
+        }
+        // Elsewhere the chord still runs its action.
+        f.top()->done();
+        QTRY_VERIFY(!f.top());
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTest::keyClick(&other, Qt::Key_T, Qt::ControlModifier);
+        QTRY_COMPARE(toggled, 1);
     }
 
     void everyControlIsNamed()
