@@ -298,6 +298,14 @@ private Q_SLOTS:
         QVERIFY(input->isReadOnly());
         QCOMPARE(dialog->listedSections().size(), 6); // every action until a chord is pressed
 
+        // A press outside the search row stops waiting; a press on the field waits again.
+        QTest::mousePress(f.top()->card(), Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(!dialog->isWaitingForKeys());
+        QCOMPARE(input->placeholderText(), QStringLiteral("Click here, then press keys"));
+        QTest::mouseClick(input, Qt::LeftButton);
+        QVERIFY(dialog->isWaitingForKeys());
+        QTRY_VERIFY(dialog->keyCaptureTarget()->hasFocus());
+
         // Shift+Escape is a chord like any other.
         QTest::keyClick(dialog->keyCaptureTarget(), Qt::Key_Escape, Qt::ShiftModifier);
         QVERIFY(!dialog->isWaitingForKeys());
