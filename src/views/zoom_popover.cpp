@@ -138,8 +138,21 @@ ZoomPopoverBody::ShownState ZoomPopoverBody::shownStateOf() const
     return state;
 }
 
+bool ZoomPopoverBody::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show && m_refreshWhenShown) {
+        m_refreshWhenShown = false;
+        followTarget();
+    }
+    return QWidget::event(event);
+}
+
 void ZoomPopoverBody::followTarget()
 {
+    if (!isVisible() && m_shown) {
+        m_refreshWhenShown = true;
+        return;
+    }
     const ShownState state = shownStateOf();
     if (m_shown == state)
         return;

@@ -77,8 +77,12 @@ private:
     void watchInput(QLineEdit *input);
     QCoro::Task<> setZoomThenShow(double zoom);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
     QPointer<ZoomTarget> m_target;
+    // A change that came while hidden (also while the window is being taken apart, which
+    // hides it first) is shown when the popover shows again.
+    bool m_refreshWhenShown = false;
     QMetaObject::Connection m_targetChanged;
     EditableText *m_text;
     QString m_lastShownText;

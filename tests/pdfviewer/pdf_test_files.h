@@ -140,7 +140,9 @@ inline void addStructure(const QString &in, const QString &out)
     annots.appendItem(file);
     pageRef(pdf, 0).replaceKey("/Annots", annots);
 
-    QPDFWriter writer(pdf, QFile::encodeName(out).constData());
+    // QPDFWriter keeps the name's pointer until it has written: the bytes must outlive it.
+    const QByteArray outName = QFile::encodeName(out);
+    QPDFWriter writer(pdf, outName.constData());
     writer.write();
 }
 
@@ -148,7 +150,9 @@ inline void encryptPdf(const QString &in, const QString &out)
 {
     QPDF pdf;
     pdf.processFile(QFile::encodeName(in).constData());
-    QPDFWriter writer(pdf, QFile::encodeName(out).constData());
+    // QPDFWriter keeps the name's pointer until it has written: the bytes must outlive it.
+    const QByteArray outName = QFile::encodeName(out);
+    QPDFWriter writer(pdf, outName.constData());
     writer.setR6EncryptionParameters("secret", "owner", true, true, true, true, true, true, qpdf_r3p_full,
                                      true);
     writer.write();

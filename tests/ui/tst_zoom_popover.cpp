@@ -75,11 +75,12 @@ struct Fixture
         return route->findChild<ZoomPopoverBody *>();
     }
 
+    // Declared first, gone last: the page in the window reports to it until it is destroyed.
+    SharedPdfViewerControllerHolder holder;
     QWidget window;
     ThemeNotifier theme;
     RouteStack routes;
     PdfNavigationSessionState &state;
-    SharedPdfViewerControllerHolder holder;
     QWidget *root;
     EmbeddedPdfViewPage *page;
     QPushButton *anchor;
