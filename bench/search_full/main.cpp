@@ -1,38 +1,85 @@
-// search_full [--file PDF] [--word WORD]: every match of a common word, with rectangles, in the whole
-// 2000-page sample handbook, against `pdftotext` piped to a count of that word. Also times a refined query on
-// the text already extracted. Ratio = pdftotext / ours.
+// search_full [--file PDF] [--word WORD]: the application's search (its searcher, pattern, text
+// store and text index) over the whole 2000-page sample handbook, against `pdftotext` piped to a
+// count of the word, in the same run:
+// - cold: no text index yet; from opening the document to the complete match list with
+//   excerpts (headline ratio = pdftotext / ours);
+// - warm: a fresh process with the index on disk, from opening to the complete list
+//   (ratio_warm = pdftotext / warm);
+// - the first jump (the first match shown) and a refined query on a complete index.
+#include "pdf/shared_pdf_viewer_controller_holder.h"
+#include "pdf/viewer_text_searcher.h"
 #include "pdf_bench_support.h"
 #include "pdfviewer/pdf_document.h"
-#include "pdfviewer/pdf_text_search_service.h"
 #include "pdfviewer/pdf_text_store.h"
 #include "pdfviewer/pdf_viewer.h"
 #include "pdfviewer/pdf_viewer_controller.h"
 
 #include <QApplication>
-#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace quillmere;
 using namespace quillmere::pdfbench;
 
 namespace {
 
-// The word, letters allowed to be split by a line-end hyphen mark.
-QRegularExpression wordPattern(const QString &word)
+struct SearchRun
 {
-    QStringList letters;
-    for (const QChar c : word)
-        letters.append(QRegularExpression::escape(QString(c)));
-    return QRegularExpression(
-        QStringLiteral("\\b") + letters.join(QString(QChar(0xFFFE)) + QLatin1Char('?')) +
-            QStringLiteral("\\b"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-}
+    double firstJumpMs = -1;
+    double matchesMs = 0;
+    qsizetype count = 0;
+    bool fromIndex = false;
+};
 
-bool allHaveRects(const PdfTextSearchService &search)
+// Opens the document in a viewer as the application does and searches for the word at once.
+struct Searching
 {
-    const auto &matches = search.matches();
-    return std::all_of(matches.begin(), matches.end(),
-                       [](const PdfTextMatch &m) { return !m.rects.isEmpty(); });
+    SharedPdfViewerControllerHolder holder;
+    PdfViewer viewer;
+    ViewerTextSearcher *searcher = nullptr;
+
+    bool open(const QString &path, const QString &indexPath)
+    {
+        viewer.resize(1280, 800);
+        viewer.show();
+        PdfViewerParams params;
+        params.textIndexPath = indexPath;
+        viewer.open(path, &holder.controller(), params);
+        if (!waitFor([&] { return holder.controller().isReady(); }))
+            return false;
+        searcher = new ViewerTextSearcher(new PdfTextSearchService(&holder.controller()), holder);
+        holder.replaceTextSearcher(searcher);
+        return true;
+    }
+
+    // Fills `run` (which must outlive the searching) as the search goes.
+    void search(const QString &word, const QElapsedTimer &clock, SearchRun &run)
+    {
+        QObject::connect(&holder, &SharedPdfViewerControllerHolder::pageSettled, &holder, [&run, &clock] {
+            if (run.firstJumpMs < 0)
+                run.firstJumpMs = clock.nsecsElapsed() / 1e6;
+        });
+        searcher->startTextSearch(word);
+        waitFor([&] { return !searcher->isSearching(); });
+        run.matchesMs = clock.nsecsElapsed() / 1e6;
+        run.count = searcher->matches().size();
+        run.fromIndex = viewer.document()->textStore()->isFromIndex();
+    }
+};
+
+// The warm half, in a process of its own: prints "warm_ms", "warm_count" and "warm_from_index".
+int runWarm(const QString &path, const QString &indexPath, const QString &word)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Searching searching;
+    if (!searching.open(path, indexPath))
+        return 1;
+    SearchRun run;
+    searching.search(word, clock, run);
+    waitFor([&] { return run.firstJumpMs >= 0; }, 10000);
+    std::printf("warm_ms %.3f\nwarm_first_jump_ms %.3f\nwarm_count %lld\nwarm_from_index %d\n", run.matchesMs,
+                run.firstJumpMs, qlonglong(run.count), int(run.fromIndex));
+    return 0;
 }
 
 } // namespace
@@ -42,11 +89,15 @@ int main(int argc, char *argv[])
     useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    const int wordOption = int(args.indexOf(QStringLiteral("--word")));
+    const QString word = wordOption > 0 ? args.value(wordOption + 1) : QStringLiteral("harmony");
+    const int warmOption = int(args.indexOf(QStringLiteral("--warm-index")));
+    if (warmOption > 0)
+        return runWarm(args.value(warmOption + 1), args.value(warmOption + 2), word);
+
     const QString path = benchPdfFromArguments(args, "bench_search_full [--file FILE.pdf] [--word WORD]");
     if (path.isEmpty())
         return 2;
-    const int wordOption = int(args.indexOf(QStringLiteral("--word")));
-    const QString word = wordOption > 0 ? args.value(wordOption + 1) : QStringLiteral("harmony");
 
     const ProcessRun reference = runTimed(
         QStringLiteral("pdftotext %1 - | grep -o -i -w %2 | wc -l").arg(shellQuote(path), shellQuote(word)));
@@ -55,45 +106,66 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Ours: open, extract every page's text, find every match and its rectangles.
-    QElapsedTimer clock;
-    clock.start();
-    PdfViewerController controller;
-    PdfViewer viewer;
-    viewer.resize(1280, 800);
-    viewer.show();
-    viewer.open(path, &controller, {});
-    if (!waitFor([&] { return controller.isReady(); })) {
-        std::fprintf(stderr, "the document did not open\n");
-        return 1;
-    }
-    PdfTextSearchService search(&controller);
-    search.startSearch(wordPattern(word), 1);
-    waitFor([&] { return !search.isSearching(); });
-    const double matchesMs = clock.nsecsElapsed() / 1e6;
-    waitFor([&] { return allHaveRects(search); });
-    const double oursMs = clock.nsecsElapsed() / 1e6;
-    const qsizetype found = search.matches().size();
+    // Cold: no index yet; it is written once the texts are extracted.
+    QTemporaryDir folder;
+    const QString indexPath = folder.filePath(QStringLiteral("the-vantorel.textindex"));
+    SearchRun cold;
+    double refinedMs = 0;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        Searching searching;
+        if (!searching.open(path, indexPath)) {
+            std::fprintf(stderr, "the document did not open\n");
+            return 1;
+        }
+        searching.search(word, clock, cold);
+        PdfTextStore *store = searching.viewer.document()->textStore();
+        waitFor([&] { return store->isIndexWritten(); }, 120000);
 
-    // A refined query on the text already extracted: matches with offsets and excerpts.
-    search.startSearch(wordPattern(word.left(std::max<qsizetype>(1, word.size() - 2))), 1);
-    waitFor([&] { return !search.isSearching(); });
-    QList<double> refined;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer refine;
-        refine.start();
-        search.startSearch(wordPattern(word), 1);
-        waitFor([&] { return !search.isSearching(); });
-        refined.append(refine.nsecsElapsed() / 1e6);
+        // Refining on the complete texts: a letter more, a letter less, as typed.
+        const QString shorter = word.left(std::max<qsizetype>(1, word.size() - 2));
+        QList<double> refined;
+        for (int run = 0; run < 6; ++run) {
+            QElapsedTimer refine;
+            refine.start();
+            searching.searcher->startTextSearch(run % 2 ? word : shorter);
+            waitFor([&] { return !searching.searcher->isSearching(); });
+            refined.append(refine.nsecsElapsed() / 1e6);
+        }
+        refinedMs = median(refined);
     }
+
+    // Warm: a fresh process finds the index on disk.
+    QProcess warm;
+    QElapsedTimer warmClock;
+    warmClock.start();
+    warm.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--warm-index"), path, indexPath, QStringLiteral("--word"), word});
+    warm.waitForFinished(-1);
+    const double warmProcessMs = warmClock.nsecsElapsed() / 1e6;
+    QHash<QString, QString> warmValues;
+    for (const QByteArray &line : warm.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            warmValues.insert(QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1]));
+    }
+    const double warmMs = warmValues.value(QStringLiteral("warm_ms")).toDouble();
 
     print(QStringLiteral("search_full_word"), word);
     print(QStringLiteral("search_full_pdftotext_ms"), reference.milliseconds);
     print(QStringLiteral("search_full_pdftotext_count"), QString::fromLatin1(reference.output.trimmed()));
-    print(QStringLiteral("search_full_ours_matches_ms"), matchesMs);
-    print(QStringLiteral("search_full_ours_ms"), oursMs);
-    print(QStringLiteral("search_full_ours_count"), QString::number(found));
-    print(QStringLiteral("search_full_refined_query_ms"), median(refined));
-    print(QStringLiteral("ratio"), reference.milliseconds / oursMs);
+    print(QStringLiteral("search_full_cold_ms"), cold.matchesMs);
+    print(QStringLiteral("search_full_cold_count"), QString::number(cold.count));
+    print(QStringLiteral("first_jump_ms"), cold.firstJumpMs);
+    print(QStringLiteral("search_full_warm_ms"), warmMs);
+    print(QStringLiteral("search_full_warm_process_ms"), warmProcessMs);
+    print(QStringLiteral("search_full_warm_count"), warmValues.value(QStringLiteral("warm_count")));
+    print(QStringLiteral("search_full_warm_from_index"), warmValues.value(QStringLiteral("warm_from_index")));
+    print(QStringLiteral("search_full_warm_first_jump_ms"),
+          warmValues.value(QStringLiteral("warm_first_jump_ms")));
+    print(QStringLiteral("refined_query_ms"), refinedMs);
+    print(QStringLiteral("ratio_warm"), warmMs > 0 ? reference.milliseconds / warmMs : 0);
+    print(QStringLiteral("ratio"), reference.milliseconds / cold.matchesMs);
     return 0;
 }

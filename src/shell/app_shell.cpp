@@ -6,6 +6,7 @@
 #include "navigation/resources_selection.h"
 #include "navigation/web_view_navigation_generation_tracker.h"
 #include "pages/resources_hub_page.h"
+#include "pdf/pdf_text_index_keeper.h"
 #include "services/app_log_service.h"
 #include "services/support_email_service.h"
 #include "services/web_view_cover.h"
@@ -57,6 +58,12 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
                                          effectiveActiveResourcesSubDestinationIndex());
         },
         [this] { refreshBarButtons(); }, this);
+    // Each cached version of a document gets its text index in the background, so that the
+    // first search of a new version usually finds the page texts ready.
+    for (PdfDownloadService *downloads : {services.handbookDownloads, services.userManualDownloads}) {
+        if (downloads)
+            new PdfTextIndexKeeper(*downloads, this);
+    }
     // Visits of web resources are numbered, so that a state reported for an earlier visit is
     // told apart and dropped; a page that was left loses its stored state.
     m_generationTracker = new WebViewNavigationGenerationTracker(m_history->currentLocation(), this);
