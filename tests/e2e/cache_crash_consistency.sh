@@ -19,20 +19,6 @@ v2=$(digest "$work/v2/documents/the-vantorel.pdf")
 cache="$XDG_DATA_HOME/Quillmere/pdf"
 log="$XDG_DATA_HOME/Quillmere/logs/quillmere.log"
 
-server=""
-serve() { # ROOT [FAULT...]
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
-  local root=$1
-  shift
-  "$server_binary" --root "$root" "$@" >"$work/server.log" 2>&1 &
-  server=$!
-  for _ in $(seq 1 100); do
-    [ -s "$work/server.log" ] && break
-    sleep 0.05
-  done
-  export QUILLMERE_DOWNLOAD_BASE_URL=$(head -n 1 "$work/server.log")
-}
-trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 
 # The cached handbook and its sidecar agree and are one of the two versions.
 check_cache() {
@@ -46,7 +32,7 @@ check_cache() {
 }
 
 # Both documents at the first version.
-serve "$work/v1"
+serve_documents "$server_binary" "$work/v1"
 start first
 for _ in $(seq 1 300); do
   [ -f "$cache/the_vantorel.manifest.json" ] && [ -f "$cache/user_manual.manifest.json" ] && break
@@ -56,7 +42,7 @@ quit "first start"
 check_cache "first start"
 
 # The second version, trickled: about a second and a half for the handbook.
-serve "$work/v2" --fault "/documents/the-vantorel.pdf=trickle:65536/60"
+serve_documents "$server_binary" "$work/v2" --fault "/documents/the-vantorel.pdf=trickle:65536/60"
 for delay in 0.2 0.5 0.8 1.1 1.3 1.5 1.6 1.7 1.8 1.9 2.0 2.2 2.5; do
   start "kill-$delay"
   sleep "$delay"

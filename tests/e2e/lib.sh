@@ -1,7 +1,8 @@
 # Shared plumbing of the end-to-end scripts: each runs the real binary in its own Xvfb with
 # HOME and the XDG folders in a temporary directory, so a run never touches the user's data.
 #   source "$(dirname "$0")/lib.sh"   (after setting binary=...)
-# Provides: $work, $preferences, fail, start NAME, quit_with CHORD [WHAT], quit.
+# Provides: $work, $preferences, fail, start NAME, quit_with CHORD [WHAT], quit,
+#   serve_documents SERVER_BINARY ROOT [ARGS...] (the document server; sets $server).
 
 if [ -z "${QUILLMERE_E2E_INNER:-}" ]; then
   export QUILLMERE_E2E_INNER=1
@@ -9,7 +10,8 @@ if [ -z "${QUILLMERE_E2E_INNER:-}" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+server=""
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
        XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/Quillmere" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -50,4 +52,22 @@ quit_with() {
 
 quit() {
   quit_with ctrl+q "$@"
+}
+
+# Starts the document server on ROOT (extra arguments such as --fault rules go to it) and points
+# the application at it; a later call replaces the running server.
+serve_documents() {
+  local server_binary=$1 root=$2
+  shift 2
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
+  "$server_binary" --root "$root" "$@" >"$work/server.log" 2>&1 &
+  server=$!
+  for _ in $(seq 1 100); do
+    [ -s "$work/server.log" ] && break
+    sleep 0.05
+  done
+  export QUILLMERE_DOWNLOAD_BASE_URL=$(head -n 1 "$work/server.log")
 }

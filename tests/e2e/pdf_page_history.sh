@@ -9,14 +9,7 @@ samples="$3"
 
 source "$(dirname "$0")/lib.sh"
 
-"$server_binary" --root "$samples" >"$work/server.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$work/server.log" ] && break
-  sleep 0.05
-done
-export QUILLMERE_DOWNLOAD_BASE_URL=$(head -n 1 "$work/server.log")
+serve_documents "$server_binary" "$samples"
 out="$work/out-first.log"
 
 # Waits for a line of the output (a fixed text) to appear COUNT times in all.
