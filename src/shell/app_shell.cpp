@@ -15,11 +15,13 @@
 #include "shell/shell_pdf_page_histories.h"
 #include "shell/startup_notices.h"
 #include "theme/theme_notifier.h"
+#include "views/about_app_button.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/material/app_bar.h"
 #include "views/material/icon_button.h"
 #include "views/navigation_drawer.h"
 #include "views/settings_scopes.h"
+#include "views/update_available_insert.h"
 
 #include "foundation/async.h"
 
@@ -75,6 +77,11 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     m_forward->setMirrorInRightToLeft(true);
     m_appBar->addAction(m_back);
     m_appBar->addAction(m_forward);
+    // About: the first of the bar's actions, shown on the home destination only.
+    m_about = new AboutAppButton(m_appBar);
+    m_appBar->actionRow()->insertWidget(0, m_about);
+    // A newer release is announced by an insert sliding down over the bar.
+    installUpdateAvailableInsertOverlay(m_appBar);
     connect(m_back, &IconButton::clicked, this, [this] { handleInAppBack(); });
     // The tooltips name the chords, and follow the user's changes to them.
     if (KeyboardShortcutsController *shortcuts = KeyboardShortcutsScope.maybeOf(this))
@@ -175,6 +182,9 @@ AppActionHandlerMap AppShell::generalActionHandlers()
         if (!appDestination(root).isToDo)
             handlers.insert(action, [this, root = root] { navigateFromShortcut(locationOf(root)); });
     }
+    handlers.insert(AppAction::about, [this] {
+        startDetached(showAboutAppDialog(this), QStringLiteral("while showing the About dialog"));
+    });
     handlers.insert(AppAction::resources, [this] {
         navigateFromShortcut(navigationLocationForResourcesSubDestination(m_resourcesSelection->selected()));
     });
@@ -440,6 +450,7 @@ void AppShell::applyLocation()
     if (m_drawer)
         m_drawer->setSelectedIndex(root);
     m_appBar->setTitle(titleForRootDestination(root, m_resourcesSelection->selected()));
+    m_about->setVisible(root == RootDestination::home);
     // A document brought on screen: the page it shows counts at once.
     m_pdfHistories->recordActiveCurrentPage();
     refreshBarButtons();

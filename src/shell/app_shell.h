@@ -17,6 +17,7 @@ class QStackedWidget;
 namespace quillmere {
 
 class ActiveRootDestination;
+class AboutAppButton;
 class AppBar;
 class IconButton;
 class NavigationDrawer;
@@ -112,6 +113,7 @@ private:
     IconButton *m_menu;
     IconButton *m_back;
     IconButton *m_forward;
+    AboutAppButton *m_about = nullptr;
     QStackedWidget *m_pages;
     NavigationDrawer *m_drawer = nullptr;
     ShellServices m_services;

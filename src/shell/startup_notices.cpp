@@ -1,16 +1,16 @@
 #include "shell/startup_notices.h"
 
 #include "views/shortcut_update_notice_dialog.h"
+#include "views/update_notice_scope.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace quillmere {
 
-QCoro::Task<> runStartupUpdateCheck(QWidget *)
+QCoro::Task<> runStartupUpdateCheck(QWidget *shell)
 {
-    // The update notice controller's check goes here.
-    co_return;
+    co_await checkForNewerRelease(shell);
 }
 
 QCoro::Task<> showStartupNotices(QWidget *shell)

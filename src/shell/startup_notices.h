@@ -11,7 +11,8 @@ namespace quillmere {
 // nothing more happens once the shell is gone.
 QCoro::Task<> showStartupNotices(QWidget *shell);
 
-// The update check's step at start-up. It answers at once until the update check is wired in.
+// The update check's step at start-up: the update notice published above `shell` asks the
+// release feed once (nothing without one).
 QCoro::Task<> runStartupUpdateCheck(QWidget *shell);
 
 } // namespace quillmere

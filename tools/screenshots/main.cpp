@@ -1,5 +1,6 @@
 // Renders pages of the application to PNG files on the offscreen platform, in light and dark,
 // so that a change to what users see can be looked at without a desktop.
+#include "about_shots.h"
 #include "bootstrap/bootstrap.h"
 #include "download_status_shots.h"
 #include "keyboard_shortcuts_shots.h"
@@ -247,6 +248,17 @@ int main(int argc, char *argv[])
         return new MyApp(preferences(), StartupValues{m}, pageBuilder());
     };
 
+    const auto makeRootWithValues = [](StartupValues values) {
+        return new MyApp(preferences(), values, pageBuilder());
+    };
+    // "screenshots DIR about" renders only the update notice and the About dialog.
+    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("about")) {
+        for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
+            saveAboutShots(mode, dir, mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                           makeRootWithValues);
+        return 0;
+    }
+
     // "screenshots DIR popover" renders only the popovers, for quick looks while working on them.
     if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("popover")) {
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
@@ -314,6 +326,7 @@ int main(int argc, char *argv[])
         saveRails(mode, dir, theme);
         savePopoverShots(mode, dir, theme, makeRoot);
         saveSupportShots(mode, dir, theme, makeRoot);
+        saveAboutShots(mode, dir, theme, makeRootWithValues);
         saveKeyboardShortcutsShots(mode, dir, theme, makeRootWithShortcuts);
         saveZoomPopoverShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         {
