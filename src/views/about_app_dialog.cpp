@@ -87,7 +87,8 @@ public:
         , m_labels(std::move(labels))
     {
         setObjectName(QStringLiteral("about-tabs"));
-        setAccessibleName(QStringLiteral("Tabs"));
+        setAccessibleName(m_labels.join(QStringLiteral(", ")));
+        setAccessibleDescription(m_labels.value(0));
         setFixedHeight(kTabStripHeight);
         setFocusPolicy(Qt::StrongFocus);
         setMouseTracking(true);

@@ -4,6 +4,7 @@
 #include "input/focus_request.h"
 #include "theme/theme_notifier.h"
 #include "views/material/app_search_field.h"
+#include "views/material/auto_dismiss_tooltip.h"
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/editable_text.h"
 #include "views/material/highlighted_text.h"
@@ -181,6 +182,7 @@ PackageLicensesView::PackageLicensesView(const QString &packageName, const QList
     auto *back = new IconButton(kBackArrow, QStringLiteral("Back to Libraries"));
     back->setObjectName(QStringLiteral("about-package-back"));
     back->setMirrorInRightToLeft(true);
+    new AutoDismissTooltip(back, QStringLiteral("Back to Libraries"));
     connect(back, &QAbstractButton::clicked, this, &PackageLicensesView::backRequested);
     auto *title = new TextView(packageName, TextRole::titleMedium);
     header->addWidget(back);

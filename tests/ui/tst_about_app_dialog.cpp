@@ -1,5 +1,6 @@
 // The About dialog in the real root view: its header, the legal texts, the libraries list with
 // its search and a library's licences, the search chord, one dialog at a time, its two forms.
+#include "navigation/navigation_history_controller.h"
 #include "pages/destination_pages.h"
 #include "platform/core/preference_store.h"
 #include "shell/main_window.h"
@@ -296,6 +297,34 @@ private Q_SLOTS:
         QCOMPARE(about->currentTab(), AboutAppDialog::Tab::libraries);
         QVERIFY(!about->librariesTab()->selectedPackage());
         QTRY_COMPARE(QApplication::focusWidget(), about->librariesTab()->searchField()->input());
+    }
+
+    // The bar's About button shows on Home only, names its chord, and opens the dialog; so
+    // does the chord.
+    void aboutButtonAndChord()
+    {
+        auto *button = m_root->shell().findChild<QAbstractButton *>(QStringLiteral("about-app-button"));
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->toolTip(), QStringLiteral("About Quillmere (Alt+I)"));
+        m_root->shell().history().navigateTo(NavigationLocation::settings);
+        QVERIFY(!button->isVisible());
+        m_root->shell().history().navigateTo(NavigationLocation::home);
+        QVERIFY(button->isVisible());
+        button->click();
+        QTRY_VERIFY(isAboutAppDialogOpen());
+        auto *about = m_window->findChild<AboutAppDialog *>();
+        QVERIFY(about);
+        // The application's own version, terms and licence.
+        QTRY_COMPARE(about->versionText(), QStringLiteral("Version 1.0.0 (build 1)"));
+        QTRY_VERIFY(about->licenseTab()->findChild<LegalText *>(QStringLiteral("about-license")));
+        QTest::keyClick(MaterialDialog::openOver(m_window.get()), Qt::Key_Escape);
+        QTRY_VERIFY(!isAboutAppDialogOpen());
+
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(isAboutAppDialogOpen());
+        QTest::keyClick(MaterialDialog::openOver(m_window.get()), Qt::Key_Escape);
+        QTRY_VERIFY(!isAboutAppDialogOpen());
     }
 
     void onlyOneAtATime()
