@@ -3,6 +3,7 @@
 #include "navigation/app_destination.h"
 #include "pages/home_page.h"
 #include "pages/placeholder_page.h"
+#include "pages/settings_page.h"
 
 #include <stdexcept>
 #include <string>
@@ -24,8 +25,9 @@ QWidget *buildPageForDestination(RootDestination index, RootDestination activeDe
     const AppDestination &row = appDestination(index);
     if (index == RootDestination::home)
         return new HomePage(QStringLiteral("Quillmere"), std::move(readPackageInfo));
-    // The shell builds the Resources hub itself; the Settings page shows a placeholder until
-    // it is built.
+    if (index == RootDestination::settings)
+        return new SettingsPage;
+    // The shell builds the Resources hub itself.
     return new PlaceholderPage(row.title, row.selectedIcon);
 }
 

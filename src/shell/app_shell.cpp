@@ -20,6 +20,7 @@
 #include "views/material/app_bar.h"
 #include "views/material/icon_button.h"
 #include "views/navigation_drawer.h"
+#include "views/reset_all_settings_button.h"
 #include "views/settings_scopes.h"
 #include "views/update_available_insert.h"
 
@@ -77,6 +78,9 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     m_forward->setMirrorInRightToLeft(true);
     m_appBar->addAction(m_back);
     m_appBar->addAction(m_forward);
+    // Reset all settings: among the bar's actions while Settings is shown.
+    m_resetAllSettings = new ResetAllSettingsButton(m_appBar);
+    m_appBar->actionRow()->insertWidget(0, m_resetAllSettings);
     // About: the first of the bar's actions, shown on the home destination only.
     m_about = new AboutAppButton(m_appBar);
     m_appBar->actionRow()->insertWidget(0, m_about);
@@ -450,6 +454,7 @@ void AppShell::applyLocation()
     if (m_drawer)
         m_drawer->setSelectedIndex(root);
     m_appBar->setTitle(titleForRootDestination(root, m_resourcesSelection->selected()));
+    m_resetAllSettings->setVisible(root == RootDestination::settings);
     m_about->setVisible(root == RootDestination::home);
     // A document brought on screen: the page it shows counts at once.
     m_pdfHistories->recordActiveCurrentPage();

@@ -22,6 +22,7 @@ class AppBar;
 class IconButton;
 class NavigationDrawer;
 class PdfDownloadService;
+class ResetAllSettingsButton;
 class ResourcesHubPage;
 class ResourcesSelection;
 class ShellPdfPageHistories;
@@ -113,6 +114,7 @@ private:
     IconButton *m_menu;
     IconButton *m_back;
     IconButton *m_forward;
+    ResetAllSettingsButton *m_resetAllSettings = nullptr;
     AboutAppButton *m_about = nullptr;
     QStackedWidget *m_pages;
     NavigationDrawer *m_drawer = nullptr;
