@@ -2,7 +2,6 @@
 
 #include "pdfviewer/pdf_text_store.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,16 +14,36 @@ namespace quillmere::pdftextindex {
 
 namespace {
 
-// Layout, little-endian: magic, format, page count, document size, payload length, MD5 of the
-// payload, then per page: text length (UTF-16 units), rectangle count, the text, the
-// rectangles as four doubles each. The digest guards against damage, not against an attacker:
-// the file lies in the user's own folder.
+// Layout, little-endian: magic, format, page count, document size, payload length, checksum of
+// the payload, then per page: text length (UTF-16 units), rectangle count, the text, the
+// rectangles as four floats each (a hundredth of a point is plenty for painting a selection).
+// The checksum guards against damage, not against an attacker: the file lies in the user's own
+// folder. It is a plain multiply-xor hash, because reading the index is on the way to the
+// first search and a cryptographic digest of its megabytes would cost more than the rest.
 constexpr char kMagic[8] = {'Q', 'M', 'T', 'X', 'T', 'I', 'D', 'X'};
-constexpr quint32 kFormat = 1;
-constexpr qsizetype kDigestSize = 16;
+constexpr quint32 kFormat = 2;
+constexpr qsizetype kDigestSize = 8;
 constexpr qsizetype kHeaderSize = 8 + 4 + 4 + 8 + 8 + kDigestSize;
 // More than any real page holds; a length beyond it means damage.
 constexpr quint32 kMaxPageUnits = 16 * 1024 * 1024;
+
+QByteArray checksum(QByteArrayView data)
+{
+    quint64 hash = 0x9E3779B97F4A7C15ULL ^ quint64(data.size());
+    const char *at = data.data();
+    const char *end = at + data.size();
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 29;
+    }
+    for (; at < end; ++at)
+        hash = (hash ^ quint8(*at)) * 0xC4CEB9FE1A85EC53ULL;
+    hash ^= hash >> 33;
+    const quint64 le = qToLittleEndian(hash);
+    return QByteArray(reinterpret_cast<const char *>(&le), sizeof le);
+}
 
 template<typename T> void append(QByteArray &out, T value)
 {
@@ -68,7 +87,7 @@ std::optional<QList<PdfPageText>> read(const QString &path, int pageCount, qint6
         return std::nullopt;
     const QByteArray digest(at, kDigestSize);
     at += kDigestSize;
-    if (QCryptographicHash::hash(QByteArrayView(at, end - at), QCryptographicHash::Md5) != digest)
+    if (checksum(QByteArrayView(at, end - at)) != digest)
         return std::nullopt;
 
     QList<PdfPageText> result;
@@ -77,7 +96,7 @@ std::optional<QList<PdfPageText>> read(const QString &path, int pageCount, qint6
         quint32 units = 0;
         quint32 rects = 0;
         if (!take(at, end, units) || !take(at, end, rects) || units > kMaxPageUnits ||
-            end - at < qsizetype(units) * 2 + qsizetype(rects) * 32)
+            end - at < qsizetype(units) * 2 + qsizetype(rects) * 16)
             return std::nullopt;
         PdfPageText page;
         page.text.resize(units);
@@ -87,14 +106,16 @@ std::optional<QList<PdfPageText>> read(const QString &path, int pageCount, qint6
                 c = QChar(qFromLittleEndian(c.unicode()));
         }
         at += qsizetype(units) * 2;
-        page.lineRects.reserve(rects);
+        page.lineRects.resize(rects);
         for (quint32 r = 0; r < rects; ++r) {
-            double x = 0, y = 0, w = 0, h = 0;
-            take(at, end, x);
-            take(at, end, y);
-            take(at, end, w);
-            take(at, end, h);
-            page.lineRects.append(QRectF(x, y, w, h));
+            float v[4];
+            std::memcpy(v, at, sizeof v);
+            at += sizeof v;
+            if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
+                for (float &f : v)
+                    f = qFromLittleEndian(f);
+            }
+            page.lineRects[r] = QRectF(v[0], v[1], v[2], v[3]);
         }
         result.append(std::move(page));
     }
@@ -108,7 +129,7 @@ bool write(const QString &path, const QList<PdfPageText> &pages, qint64 document
     QByteArray payload;
     qsizetype estimate = 0;
     for (const PdfPageText &page : pages)
-        estimate += 8 + page.text.size() * 2 + page.lineRects.size() * 32;
+        estimate += 8 + page.text.size() * 2 + page.lineRects.size() * 16;
     payload.reserve(estimate);
     for (const PdfPageText &page : pages) {
         append(payload, quint32(page.text.size()));
@@ -120,10 +141,10 @@ bool write(const QString &path, const QList<PdfPageText> &pages, qint64 document
                 append(payload, c.unicode());
         }
         for (const QRectF &rect : page.lineRects) {
-            append(payload, rect.x());
-            append(payload, rect.y());
-            append(payload, rect.width());
-            append(payload, rect.height());
+            append(payload, float(rect.x()));
+            append(payload, float(rect.y()));
+            append(payload, float(rect.width()));
+            append(payload, float(rect.height()));
         }
     }
     QByteArray header(kMagic, sizeof kMagic);
@@ -131,7 +152,7 @@ bool write(const QString &path, const QList<PdfPageText> &pages, qint64 document
     append(header, quint32(pages.size()));
     append(header, qint64(documentSize));
     append(header, quint64(payload.size()));
-    header += QCryptographicHash::hash(payload, QCryptographicHash::Md5);
+    header += checksum(payload);
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;

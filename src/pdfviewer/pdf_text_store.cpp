@@ -4,16 +4,23 @@
 #include "pdfviewer/pdf_future_result.h"
 #include "pdfviewer/pdf_text_index.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPdfDocument>
 #include <QPdfLink>
 #include <QPdfSearchModel>
 #include <QPdfSelection>
 #include <QPointer>
+#include <QProcess>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
 
 namespace quillmere {
 
@@ -54,6 +61,66 @@ QList<QRectF> rectsOf(const QPdfSelection &selection)
     return mergePdfTextBoxes(boxes);
 }
 
+PdfPageText pageTextOf(QPdfDocument &document, int pageIndex)
+{
+    const QPdfSelection all = document.getAllText(pageIndex);
+    return PdfPageText{all.text(), rectsOf(all)};
+}
+
+// Qt PDF runs every PDFium call of a process behind one lock, so a second thread extracts
+// nothing faster; a second process does. A long document's first extraction hands the back
+// part of its pages to a worker: this same executable, started with the variable below set
+// to "file, first page, end page, output stem" (one per line). It extracts those pages in
+// chunks, each written as a partial index and announced on its standard output as a line
+// "first end path", and ends before the program's own main() runs. Meanwhile the engine
+// thread works through the same pages from the other end and skips what has arrived, so the
+// two meet wherever their speeds take them. The worker runs niced, so the rendering of the
+// pages on screen stays first in line.
+constexpr char kWorkerVariable[] = "QUILLMERE_PDF_TEXT_WORKER";
+constexpr int kWorkerMinPages = 64;
+constexpr int kWorkerChunkPages = 48;
+
+int runTextWorker(const QString &task)
+{
+    const QStringList fields = task.split(QLatin1Char('\n'));
+    if (fields.size() != 4)
+        return 2;
+    const QString path = fields[0];
+    const int from = fields[1].toInt();
+    const int to = fields[2].toInt();
+    QPdfDocument document;
+    document.load(path);
+    if (document.status() != QPdfDocument::Status::Ready || from < 0 || to > document.pageCount() ||
+        from >= to)
+        return 1;
+    const qint64 size = QFileInfo(path).size();
+    for (int first = from; first < to; first += kWorkerChunkPages) {
+        const int end = std::min(to, first + kWorkerChunkPages);
+        QList<PdfPageText> pages;
+        pages.reserve(end - first);
+        for (int i = first; i < end; ++i)
+            pages.append(pageTextOf(document, i));
+        const QString output = fields[3] + QStringLiteral(".%1-%2.tmp").arg(first).arg(end);
+        if (!pdftextindex::write(output, pages, size))
+            return 1;
+        std::printf("%d %d %s\n", first, end, output.toLocal8Bit().constData());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// Runs at load time in every program that links the viewer; does nothing unless asked.
+const bool runsAsTextWorker = [] {
+    const QByteArray task = qgetenv(kWorkerVariable);
+    if (task.isEmpty())
+        return false;
+    int argc = 1;
+    char name[] = "pdf-text-worker";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    std::_Exit(runTextWorker(QString::fromUtf8(task)));
+}();
+
 } // namespace
 
 QList<QRectF> mergePdfTextBoxes(const QList<QRectF> &boxes)
@@ -64,9 +131,12 @@ QList<QRectF> mergePdfTextBoxes(const QList<QRectF> &boxes)
             continue;
         if (!merged.isEmpty()) {
             QRectF &last = merged.last();
-            const double tolerance = std::max(1.0, std::min(last.height(), box.height()) * 0.3);
-            const bool sameLine = std::abs(last.top() - box.top()) <= tolerance &&
-                                  std::abs(last.bottom() - box.bottom()) <= tolerance;
+            // Glyph boxes are tight: a capital reaches higher than an x-height letter beside
+            // it. Boxes that share most of the smaller one's height stand on one line.
+            const double smaller = std::min(last.height(), box.height());
+            const double tolerance = std::max(1.0, smaller * 0.3);
+            const double shared = std::min(last.bottom(), box.bottom()) - std::max(last.top(), box.top());
+            const bool sameLine = shared >= smaller * 0.5;
             const bool adjacent = box.left() >= last.left() - tolerance &&
                                   box.left() <= last.right() + std::max(last.height(), box.height());
             if (sameLine && adjacent) {
@@ -140,13 +210,93 @@ void PdfTextStore::loadIndex()
 
 void PdfTextStore::queueExtraction()
 {
+    Q_UNUSED(runsAsTextWorker);
     // Pages asked for while the index was being read go first.
     for (int i = 0; i < m_pages.size(); ++i) {
         if (m_queued[i])
             queuePage(i, true);
     }
-    for (int i = 0; i < m_pages.size(); ++i)
+    // A first extraction that will be kept shares the pages with a worker process; the engine
+    // thread takes the front part and, should the worker fail, the rest after it.
+    const int count = int(m_pages.size());
+    const bool shared = !m_indexPath.isEmpty() && count >= kWorkerMinPages;
+    const int half = shared ? count / 2 : count;
+    if (shared)
+        startWorker(half, count);
+    for (int i = 0; i < half; ++i)
         queuePage(i, false);
+    for (int i = count - 1; i >= half; --i)
+        queuePage(i, false);
+}
+
+void PdfTextStore::startWorker(int from, int to)
+{
+    const QString stem = m_indexPath + QStringLiteral(".part");
+    auto *worker = new QProcess(this);
+    m_worker = worker;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        QString::fromLatin1(kWorkerVariable),
+        QStringList{m_document->filePath(), QString::number(from), QString::number(to), stem}.join(
+            QLatin1Char('\n')));
+    worker->setProcessEnvironment(environment);
+    worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker->setChildProcessModifier([] {
+        if (::nice(5) == -1) {
+            // Unchanged priority: still correct, only less polite.
+        }
+    });
+    const qint64 size = m_document->fileSize();
+    connect(worker, &QProcess::readyReadStandardOutput, this, [this, worker, size] {
+        while (worker->canReadLine()) {
+            const QList<QByteArray> fields = worker->readLine().trimmed().split(' ');
+            if (fields.size() != 3)
+                continue;
+            const int first = fields[0].toInt();
+            const int end = fields[1].toInt();
+            const QString path = QString::fromLocal8Bit(fields[2]);
+            if (first < 0 || end > m_pages.size() || first >= end)
+                continue;
+            onPdfFutureResult(QtConcurrent::run([path, first, end, size] {
+                                  std::optional<QList<PdfPageText>> pages =
+                                      pdftextindex::read(path, end - first, size);
+                                  QFile::remove(path);
+                                  return pages;
+                              }),
+                              this, [this, first](std::optional<QList<PdfPageText>> pages) {
+                                  if (!pages)
+                                      return;
+                                  for (int i = 0; i < pages->size(); ++i) {
+                                      const int pageIndex = first + i;
+                                      // The engine thread skips what the worker brought.
+                                      if (m_done && !m_done->at(size_t(pageIndex)).exchange(true))
+                                          store(pageIndex, std::move((*pages)[i]));
+                                  }
+                              });
+        }
+    });
+    connect(worker, &QProcess::finished, worker, &QObject::deleteLater);
+    connect(worker, &QProcess::errorOccurred, worker, [worker](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            worker->deleteLater();
+    });
+    worker->start(QCoreApplication::applicationFilePath(), {});
+}
+
+void PdfTextStore::stopWorker()
+{
+    // Every page is there: what the worker still does is not needed.
+    if (QProcess *worker = m_worker) {
+        worker->disconnect(this);
+        worker->kill();
+        worker->waitForFinished(1000);
+        worker->deleteLater();
+    }
+    const QFileInfo index(m_indexPath);
+    const QStringList leftOver =
+        index.absoluteDir().entryList({index.fileName() + QStringLiteral(".part.*.tmp")}, QDir::Files);
+    for (const QString &name : leftOver)
+        QFile::remove(index.absoluteDir().filePath(name));
 }
 
 void PdfTextStore::writeIndex()
@@ -201,8 +351,7 @@ void PdfTextStore::queuePage(int pageIndex, bool urgent)
         [pageIndex, done = m_done](QPdfDocument &document) -> std::optional<PdfPageText> {
             if (done->at(size_t(pageIndex)).exchange(true))
                 return std::nullopt;
-            const QPdfSelection all = document.getAllText(pageIndex);
-            return PdfPageText{all.text(), rectsOf(all)};
+            return pageTextOf(document, pageIndex);
         });
     onPdfFutureResult(future, this, [this, pageIndex](std::optional<PdfPageText> text) {
         if (text)
@@ -218,6 +367,7 @@ void PdfTextStore::store(int pageIndex, PdfPageText text)
     ++m_extracted;
     Q_EMIT pageExtracted(pageIndex);
     if (m_extracted == m_pages.size()) {
+        stopWorker();
         Q_EMIT completed();
         writeIndex();
     }

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QPolygonF>
+#include <QProcess>
 #include <QRectF>
 #include <QString>
 
@@ -86,6 +88,8 @@ Q_SIGNALS:
 private:
     void loadIndex();
     void queueExtraction();
+    void startWorker(int from, int to);
+    void stopWorker();
     void writeIndex();
     void queuePage(int pageIndex, bool urgent);
     void store(int pageIndex, PdfPageText text);
@@ -103,6 +107,7 @@ private:
     bool m_fromIndex = false;
     bool m_indexWritten = false;
     bool m_writingIndex = false;
+    QPointer<QProcess> m_worker;
 };
 
 // Merges per-glyph or per-word boxes into one rectangle per run on a line.

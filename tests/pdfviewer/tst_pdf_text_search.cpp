@@ -252,9 +252,22 @@ private Q_SLOTS:
         const QRectF inDocument = m_controller.pageRectToDocument(match.pageNumber, match.rects.first());
         QVERIFY(m_controller.visibleRect().contains(inDocument));
 
-        // The current match is painted in its own colour.
-        const QPointF center = *m_controller.documentToView(inDocument.center());
-        QTRY_VERIFY(m_viewer->viewport()->grab().toImage().pixelColor(center.toPoint()).blue() < 120);
+        // The current match is painted in its own colour: half-transparent orange over the
+        // page's white reads (255, 203, 128), where the other matches' yellow reads blue 157.
+        const QRect inView(m_controller.documentToView(inDocument.topLeft())->toPoint(),
+                           m_controller.documentToView(inDocument.bottomRight())->toPoint());
+        const auto paintedOrange = [&] {
+            const QImage shown = m_viewer->viewport()->grab().toImage();
+            for (int y = inView.top(); y <= inView.bottom(); ++y) {
+                for (int x = inView.left(); x <= inView.right(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    if (c.red() > 240 && std::abs(c.green() - 203) < 12 && std::abs(c.blue() - 128) < 12)
+                        return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY(paintedOrange());
 
         reached.reset();
         (void)go(int(search.matches().size()));

@@ -61,11 +61,21 @@ int main(int argc, char *argv[])
                                    QStringLiteral("Read the page texts from FILE, or write them there."),
                                    QStringLiteral("FILE"));
     parser.addOption(index);
+    const QCommandLineOption times(
+        QStringLiteral("times"),
+        QStringLiteral("Print how long opening, the page texts and each query took."));
+    parser.addOption(times);
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() < 2)
         parser.showHelp(2);
 
+    QElapsedTimer clock;
+    clock.start();
+    const auto lap = [&](const char *what) {
+        if (parser.isSet(times))
+            std::fprintf(stderr, "%s: %.1f ms\n", what, clock.nsecsElapsed() / 1e6);
+    };
     SharedPdfViewerControllerHolder holder;
     PdfViewer viewer;
     viewer.resize(1000, 800);
@@ -80,7 +90,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "pdfsearch: %s could not be opened\n", qPrintable(arguments.first()));
         return 1;
     }
+    lap("ready");
     PdfTextStore *store = viewer.document()->textStore();
+    QObject::connect(store, &PdfTextStore::completed, &app, [&lap] { lap("page texts"); });
     bool indexDone = params.textIndexPath.isEmpty();
     QObject::connect(store, &PdfTextStore::indexWritten, &app, [&indexDone] { indexDone = true; });
     auto *searcher = new ViewerTextSearcher(new PdfTextSearchService(&holder.controller()), holder);
@@ -96,6 +108,7 @@ int main(int argc, char *argv[])
         }
         out << "count: " << searcher->matches().size() << '\n';
         out.flush();
+        lap("query");
     }
     // An index being written is finished before leaving.
     waitFor([&] { return indexDone || store->isIndexWritten(); }, 60000);
