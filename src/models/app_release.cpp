@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QUrl>
 
 #include <cmath>
 #include <stdexcept>
@@ -59,9 +60,15 @@ AppRelease AppRelease::fromFeed(const QString &json, const QString &fallbackDown
     const double number = build.toDouble(std::nan(""));
     if (!build.isDouble() || std::trunc(number) != number || std::abs(number) > 9007199254740992.0)
         throw invalid();
+    // The page is opened in the browser: only a web address is taken from the feed, never a
+    // local file or another scheme a desktop handler would run.
     const QJsonValue page = object.value(QLatin1String("downloadPage"));
+    const QUrl address(page.toString(), QUrl::StrictMode);
+    const bool webAddress =
+        page.isString() && address.isValid() && !address.host().isEmpty() &&
+        (address.scheme() == QLatin1String("https") || address.scheme() == QLatin1String("http"));
     return AppRelease{version.toString(), qint64(number),
-                      page.isString() ? page.toString() : fallbackDownloadPage};
+                      webAddress ? page.toString() : fallbackDownloadPage};
 }
 
 } // namespace quillmere

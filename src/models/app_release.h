@@ -32,8 +32,8 @@ struct AppRelease
     bool isNewerThan(const QString &runningVersion, qint64 runningBuild) const;
 
     // Reads the feed's object: "version" (three parts), "build" (an integer) and an optional
-    // "downloadPage" (text; otherwise `fallbackDownloadPage`). Extra keys are ignored; anything
-    // else throws invalidPayloadMessage().
+    // "downloadPage" (an http or https address; otherwise `fallbackDownloadPage`). Extra keys are ignored;
+    // anything else throws invalidPayloadMessage().
     static AppRelease fromFeed(const QString &json, const QString &fallbackDownloadPage);
 
     static QString invalidPayloadMessage() { return QStringLiteral("Invalid latest-release payload."); }

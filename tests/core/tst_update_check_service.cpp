@@ -240,6 +240,28 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 5000);
     }
 
+    // The download page goes to the browser: anything but a web address gives the product site.
+    void downloadPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("https") << "\"https://x.test/get\""
+                               << "https://x.test/get";
+        QTest::newRow("not text") << "42" << kWebsite;
+        QTest::newRow("local file") << "\"file:///etc/passwd\"" << kWebsite;
+        QTest::newRow("other scheme") << "\"javascript:alert(1)\"" << kWebsite;
+        QTest::newRow("no host") << "\"https:///get\"" << kWebsite;
+    }
+
+    void downloadPage()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, opened);
+        const QString json =
+            QStringLiteral("{\"version\":\"1.5.0\",\"build\":1,\"downloadPage\":%1}").arg(page);
+        QCOMPARE(AppRelease::fromFeed(json, kWebsite).downloadPage, opened);
+    }
+
     void realFeedFileAndFallbackDownloadPage()
     {
         // The file the server publishes, without a download page: the product site is used.
