@@ -1,6 +1,7 @@
 // Renders pages of the application to PNG files on the offscreen platform, in light and dark,
 // so that a change to what users see can be looked at without a desktop.
 #include "about_shots.h"
+#include "settings_shots.h"
 #include "bootstrap/bootstrap.h"
 #include "download_status_shots.h"
 #include "keyboard_shortcuts_shots.h"
@@ -259,6 +260,14 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // "screenshots DIR settings" renders only the Settings page.
+    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("settings")) {
+        for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
+            saveSettingsShots(mode, dir, mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                              makeRootWithValues);
+        return 0;
+    }
+
     // "screenshots DIR popover" renders only the popovers, for quick looks while working on them.
     if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("popover")) {
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
@@ -327,6 +336,7 @@ int main(int argc, char *argv[])
         savePopoverShots(mode, dir, theme, makeRoot);
         saveSupportShots(mode, dir, theme, makeRoot);
         saveAboutShots(mode, dir, theme, makeRootWithValues);
+        saveSettingsShots(mode, dir, theme, makeRootWithValues);
         saveKeyboardShortcutsShots(mode, dir, theme, makeRootWithShortcuts);
         saveZoomPopoverShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         {
