@@ -11,6 +11,7 @@
 #include "foundation/build_info.h"
 #include "navigation/pdf_navigation_session_state.h"
 #include "pages/destination_pages.h"
+#include "platform/core/web_view_full_screen.h"
 #include "platform/ui/desktop_file_manager.h"
 #include "platform/ui/desktop_mailto_launcher.h"
 #include "platform/ui/embedded_web_view_backend.h"
@@ -111,6 +112,8 @@ StartupValues readStartupValues(const PreferenceStore &store)
         PdfNavigationSettingsController::readInitialPageNumberOverlayVisible(store);
     PdfNavigationSessionState::seed(values.initialDefaultPageDistribution, values.initialDefaultTab);
     values.playVideosInFullScreen = WebResourcesSettingsController::readInitialPlayVideosInFullScreen(store);
+    // Web views follow the value read now for the whole run.
+    setWebViewFullScreenAllowed(values.playVideosInFullScreen);
     values.showOpenLogsFolder = ResourcesMenuSettingsController::readInitialShowOpenLogsFolder(store);
     values.shortcutOverrides = KeyboardShortcutsController::readInitialOverrides(store);
     return values;

@@ -2,14 +2,17 @@
 
 #include "foundation/async.h"
 #include "platform/core/link_scheme_policy.h"
+#include "platform/core/web_view_full_screen.h"
 #include "services/app_log_service.h"
 
 #include <QAction>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace quillmere {
 
@@ -89,6 +92,34 @@ private:
     ExternalUrlLauncher m_launcher;
 };
 
+// Shows a page over the whole screen while a video of it asks to, then hands the page back
+// to the view it came from. Escape leaves full screen.
+class FullScreenWebWindow : public QWebEngineView
+{
+public:
+    FullScreenWebWindow(QWebEnginePage *page, QWebEngineView *inPlace)
+        : m_inPlace(inPlace)
+    {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setPage(page);
+        auto *leave = new QAction(this);
+        leave->setShortcut(Qt::Key_Escape);
+        connect(leave, &QAction::triggered, page,
+                [page] { page->triggerAction(QWebEnginePage::ExitFullScreen); });
+        addAction(leave);
+        showFullScreen();
+    }
+
+    ~FullScreenWebWindow() override
+    {
+        if (m_inPlace)
+            m_inPlace->setPage(page());
+    }
+
+private:
+    QPointer<QWebEngineView> m_inPlace;
+};
+
 } // namespace
 
 QtWebEngineWebViewController::QtWebEngineWebViewController(QWebEngineProfile *profile, QObject *parent,
@@ -98,6 +129,21 @@ QtWebEngineWebViewController::QtWebEngineWebViewController(QWebEngineProfile *pr
 {
     // The page shows its own failure card; Chromium's error page would only sit behind it.
     m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    // Videos may fill the screen only when the setting was on at launch; otherwise the page is
+    // not offered full screen at all, and a request that comes anyway is refused.
+    m_page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled,
+                                     isWebViewFullScreenAllowed());
+    connect(m_page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
+        if (!isWebViewFullScreenAllowed()) {
+            request.reject();
+            return;
+        }
+        request.accept();
+        if (request.toggleOn() && !m_fullScreen)
+            m_fullScreen = new FullScreenWebWindow(m_page, QWebEngineView::forPage(m_page));
+        else if (!request.toggleOn())
+            delete m_fullScreen;
+    });
 
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         switch (info.status()) {
@@ -128,7 +174,11 @@ QtWebEngineWebViewController::QtWebEngineWebViewController(QWebEngineProfile *pr
     });
 }
 
-QtWebEngineWebViewController::~QtWebEngineWebViewController() = default;
+QtWebEngineWebViewController::~QtWebEngineWebViewController()
+{
+    // The full-screen window has no parent; it goes before the page it shows.
+    delete m_fullScreen;
+}
 
 QString QtWebEngineWebViewController::describeError(const QString &errorString)
 {

@@ -3,8 +3,11 @@
 #include "platform/core/web_view_controller.h"
 #include "platform/ui/external_url_launcher.h"
 
+#include <QPointer>
+
 class QWebEnginePage;
 class QWebEngineProfile;
+class QWebEngineView;
 
 namespace quillmere {
 
@@ -34,8 +37,12 @@ public:
     // A readable description of a Chromium network error ("net::ERR_NAME_NOT_RESOLVED").
     static QString describeError(const QString &errorString);
 
+    // The window that shows the page while a video fills the screen, if one does.
+    QWebEngineView *fullScreenWindow() const { return m_fullScreen; }
+
 private:
     QWebEnginePage *m_page;
+    QPointer<QWebEngineView> m_fullScreen;
 };
 
 } // namespace quillmere
