@@ -9,6 +9,10 @@ if [ -z "${QUILLMERE_E2E_INNER:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
 fi
 
+# No session bus unless a test brings its own: libdbus would otherwise start one per display
+# (X11 autolaunch), slowly, shared between runs, and left running afterwards.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
+
 work=$(mktemp -d)
 server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
@@ -27,12 +31,25 @@ fail() {
   exit 1
 }
 
-# Starts the binary and waits for its window: sets app and window.
+# Starts the binary and waits for its window and for the root view (which handles the keys):
+# sets app and window. A window of a process killed just before may still be listed for a
+# moment, and vanish under xdotool's feet; the search is tried again then.
 start() {
   "$binary" >"$work/out-$1.log" 2>&1 &
   app=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quillmere$' | head -n 1) ||
-    fail "no Quillmere window appeared ($1 start)"
+  window=""
+  for _ in 1 2 3; do
+    window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$app" --name '^Quillmere$' 2>/dev/null |
+      head -n 1) && [ -n "$window" ] && break
+    sleep 0.2
+  done
+  [ -n "$window" ] || fail "no Quillmere window appeared ($1 start)"
+  for _ in $(seq 1 300); do
+    grep -q "Navigated to" "$work/out-$1.log" 2>/dev/null && return 0
+    kill -0 "$app" 2>/dev/null || fail "Quillmere ended during its $1 start"
+    sleep 0.1
+  done
+  fail "the root view never appeared ($1 start)"
 }
 
 # Presses CHORD in the window and expects the application to exit with status 0.
