@@ -1,6 +1,8 @@
 #include "pdf_view_window.h"
 
 #include "navigation/pdf_navigation_session_state.h"
+#include "pdf/shared_pdf_viewer_controller_holder.h"
+#include "pdf/viewer_text_searcher.h"
 #include "views/zoom_popover.h"
 
 #include "pdfviewer/pdf_document.h"
@@ -30,18 +32,6 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-// Letters of the query may be split by a line-end hyphen mark in the extracted text.
-QRegularExpression queryPattern(const QString &query)
-{
-    QStringList parts;
-    for (const QChar c : query)
-        parts.append(QRegularExpression::escape(QString(c)));
-    // QChar, not a UTF-16 literal: a leading U+FFFE would be taken for a byte-order mark.
-    return QRegularExpression(parts.join(QString(QChar(0xFFFE)) + QLatin1Char('?')),
-                              QRegularExpression::CaseInsensitiveOption |
-                                  QRegularExpression::UseUnicodePropertiesOption);
-}
-
 QCoro::Task<> loadOutline(QPointer<PdfViewWindow> window, std::shared_ptr<PdfDocument> document,
                           std::function<void(QList<PdfOutlineNode>)> done)
 {
@@ -60,7 +50,8 @@ PdfViewWindow::PdfViewWindow(const QString &filePath, QWidget *parent)
     : QMainWindow(parent)
     , m_filePath(filePath)
     , m_budget(std::make_shared<PdfImageCacheBudget>(240 * kMiB))
-    , m_controller(new PdfViewerController(this))
+    , m_holder(new SharedPdfViewerControllerHolder(this))
+    , m_controller(&m_holder->controller())
     , m_viewer(new PdfViewer(this))
     , m_outline(new QTreeWidget(this))
     , m_thumbnails(new QWidget)
@@ -153,8 +144,10 @@ void PdfViewWindow::prepare(int pageNumber, const QString &query)
 
 void PdfViewWindow::handleReady(const std::shared_ptr<PdfDocument> &document)
 {
-    m_search = new PdfTextSearchService(m_controller, PdfTextSearchService::kDefaultContextLength, this);
-    connect(m_search, &PdfTextSearchService::changed, this, [this] {
+    // The application's searcher: its pattern, start page, first jump and serialized jumps.
+    m_search = new ViewerTextSearcher(new PdfTextSearchService(m_controller), *m_holder);
+    m_holder->replaceTextSearcher(m_search);
+    connect(m_search, &ViewerTextSearcher::changed, this, [this] {
         refreshStatus();
         m_viewer->viewport()->update();
     });
@@ -219,12 +212,7 @@ void PdfViewWindow::search()
 {
     if (!m_search)
         return;
-    const QString query = m_query->text();
-    if (query.isEmpty()) {
-        m_search->reset();
-        return;
-    }
-    m_search->startSearch(queryPattern(query), m_controller->pageNumber().value_or(1), true);
+    m_search->startTextSearch(m_query->text());
 }
 
 void PdfViewWindow::goToMatch(int delta)
@@ -244,20 +232,17 @@ void PdfViewWindow::refreshStatus()
                                .arg(m_controller->pageCount())
                                .arg(qRound(m_controller->zoom() * 100))
                          : QString());
-    if (!m_search || !m_search->hasSearchCondition()) {
-        m_matches->setText(m_search && !m_search->matches().isEmpty()
-                               ? QStringLiteral(" %1 matches").arg(m_search->matches().size())
-                               : QString());
+    if (!m_search || (!m_search->isSearching() && !m_search->hasMatches())) {
+        m_matches->setText(QString());
         return;
     }
     const auto current = m_search->currentIndex();
+    const auto searching = m_search->service().searchingPageNumber();
     m_matches->setText(
         QStringLiteral(" %1%2 matches%3")
             .arg(current ? QStringLiteral("%1 of ").arg(*current + 1) : QString())
             .arg(m_search->matches().size())
-            .arg(m_search->isSearching()
-                     ? QStringLiteral(", searching page %1").arg(m_search->searchingPageNumber().value_or(0))
-                     : QString()));
+            .arg(searching ? QStringLiteral(", searching page %1").arg(*searching) : QString()));
 }
 
 void PdfViewWindow::openZoomPopover()

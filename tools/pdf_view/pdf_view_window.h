@@ -14,7 +14,8 @@ namespace quillmere {
 
 class PdfDocument;
 class PdfImageCacheBudget;
-class PdfTextSearchService;
+class SharedPdfViewerControllerHolder;
+class ViewerTextSearcher;
 class PdfViewer;
 class PdfViewerController;
 struct PdfLink;
@@ -45,9 +46,10 @@ private:
 
     QString m_filePath;
     std::shared_ptr<PdfImageCacheBudget> m_budget;
+    SharedPdfViewerControllerHolder *m_holder;
     PdfViewerController *m_controller;
     PdfViewer *m_viewer;
-    PdfTextSearchService *m_search = nullptr;
+    ViewerTextSearcher *m_search = nullptr;
     QTreeWidget *m_outline;
     QWidget *m_thumbnails;
     QLineEdit *m_query;
