@@ -5,6 +5,7 @@
 #include "platform/ui/embedded_web_view_backend.h"
 #include "shell/active_root_destination_scope.h"
 #include "theme/theme_notifier.h"
+#include "views/centered_column.h"
 #include "views/keyboard_shortcuts_dialog.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/material/app_search_field.h"
@@ -190,18 +191,7 @@ SettingsPage::SettingsPage(QWidget *parent)
 
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
-    auto *outer = new QHBoxLayout(m_content);
-    outer->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    outer->setSpacing(0);
-    auto *column = new QWidget;
-    column->setMaximumWidth(kMaxContentWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    outer->addStretch(1);
-    outer->addWidget(column, 100);
-    outer->addStretch(1);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = centeredColumn(m_content, kPadding, kMaxContentWidth);
 
     m_searchField = new AppSearchField(m_searchText, QStringLiteral("Search settings"));
     m_searchField->setObjectName(QStringLiteral("SettingsSearchField"));

@@ -4,6 +4,7 @@
 #include "foundation/stack_trace.h"
 #include "services/app_log_service.h"
 #include "theme/theme_notifier.h"
+#include "views/centered_column.h"
 #include "views/material/card_view.h"
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/icon_button.h"
@@ -201,18 +202,7 @@ SupportPage::SupportPage(Arguments arguments, QWidget *parent)
 
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
-    auto *outer = new QHBoxLayout(content);
-    outer->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    outer->setSpacing(0);
-    auto *column = new QWidget;
-    column->setMaximumWidth(kMaxContentWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    outer->addStretch(1);
-    outer->addWidget(column, 100);
-    outer->addStretch(1);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = centeredColumn(content, kPadding, kMaxContentWidth);
 
     auto *title = new TextView(QStringLiteral("Contact Support"), TextRole::headlineSmall);
     title->setColorRole(&color::ColorScheme::onSurface);
@@ -283,7 +273,7 @@ SupportPage::SupportPage(Arguments arguments, QWidget *parent)
     // The description's label sits level with the field's first line.
     addRow(QStringLiteral("Description:"),
            typingPanelField([this](QWidget *p) { return buildDescriptionField(p); }), false, true);
-    m_outerLayout = outer;
+    m_outerLayout = static_cast<QBoxLayout *>(content->layout()); // the column's frame
     applyCompactLayout(false);
 
     // Prepare Message

@@ -1,4 +1,5 @@
 #include "about_shots.h"
+#include "shot_support.h"
 
 #include "controllers/update_notice_controller.h"
 #include "foundation/async.h"
@@ -24,13 +25,7 @@ namespace {
 
 void save(QWidget &widget, const QDir &dir, const QString &name)
 {
-    widget.show();
-    QTest::qWait(150);
-    const QString path = dir.filePath(name + QStringLiteral(".png"));
-    if (!widget.grab().save(path))
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    else
-        std::printf("%s\n", qPrintable(path));
+    saveShot(widget, dir, name, 150);
 }
 
 template<typename Condition> void waitFor(Condition condition)

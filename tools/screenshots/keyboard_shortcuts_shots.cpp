@@ -1,4 +1,5 @@
 #include "keyboard_shortcuts_shots.h"
+#include "shot_support.h"
 
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "shell/my_app.h"
@@ -23,13 +24,7 @@ namespace {
 
 void save(QWidget &widget, const QDir &dir, const QString &name)
 {
-    widget.show();
-    QTest::qWait(120);
-    const QString path = dir.filePath(name + QStringLiteral(".png"));
-    if (!widget.grab().save(path))
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    else
-        std::printf("%s\n", qPrintable(path));
+    saveShot(widget, dir, name, 120);
 }
 
 AppShortcut alt(char c)

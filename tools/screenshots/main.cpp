@@ -1,7 +1,6 @@
 // Renders pages of the application to PNG files on the offscreen platform, in light and dark,
 // so that a change to what users see can be looked at without a desktop.
 #include "about_shots.h"
-#include "settings_shots.h"
 #include "bootstrap/bootstrap.h"
 #include "download_status_shots.h"
 #include "keyboard_shortcuts_shots.h"
@@ -9,6 +8,7 @@
 #include "navigation/navigation_history_controller.h"
 #include "pages/destination_pages.h"
 #include "pages/embedded_web_view_page.h"
+#include "settings_shots.h"
 #include "shell/my_app.h"
 #include "theme/theme_notifier.h"
 #include "views/material/navigation_drawer_row.h"
@@ -255,7 +255,8 @@ int main(int argc, char *argv[])
     // "screenshots DIR about" renders only the update notice and the About dialog.
     if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("about")) {
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
-            saveAboutShots(mode, dir, mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+            saveAboutShots(mode, dir,
+                           mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
                            makeRootWithValues);
         return 0;
     }
@@ -263,7 +264,8 @@ int main(int argc, char *argv[])
     // "screenshots DIR settings" renders only the Settings page.
     if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("settings")) {
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
-            saveSettingsShots(mode, dir, mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+            saveSettingsShots(mode, dir,
+                              mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
                               makeRootWithValues);
         return 0;
     }

@@ -1,4 +1,5 @@
 #include "resources_hub_shots.h"
+#include "shot_support.h"
 
 #include "document_server.h"
 #include "models/pdf_document_config.h"
@@ -21,18 +22,9 @@ namespace quillmere {
 
 namespace {
 
-void waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    for (int waited = 0; waited < timeoutMs && !condition(); waited += 20)
-        QTest::qWait(20);
-}
-
 void save(QWidget &widget, const QDir &dir, const QString &name)
 {
-    QTest::qWait(300); // let rendered page images arrive
-    const QString path = dir.filePath(name + QStringLiteral(".png"));
-    if (widget.grab().save(path))
-        std::printf("%s\n", qPrintable(path));
+    saveShot(widget, dir, name, 300); // let rendered page images arrive
 }
 
 } // namespace
@@ -40,31 +32,11 @@ void save(QWidget &widget, const QDir &dir, const QString &name)
 void saveResourcesHubShots(ThemeMode mode, const QDir &dir, const QString &suffix,
                            const QString &sampleDocuments)
 {
-    devserver::DocumentServer server({sampleDocuments, false, 0});
-    if (!server.listen()) {
-        std::fprintf(stderr, "document server: %s\n", qPrintable(server.errorString()));
+    CachedHandbook cache(sampleDocuments);
+    if (!cache.ok)
         return;
-    }
-    QTemporaryDir support;
-    auto store = PreferenceStore::open(support.filePath(QStringLiteral("preferences.json")));
-    PdfDownloadServiceOptions options;
-    options.supportDirectoryProvider = [&support] { return support.path(); };
-    options.logLine = [](const QString &) {};
-    PdfDownloadService handbook(*store, PdfDocumentConfig::make(PdfDocumentType::handbook, server.baseUrl()),
-                                options);
-    // The user's manual stays on the server: its entry shows the download page.
-    PdfDownloadService manual(*store, PdfDocumentConfig::make(PdfDocumentType::userManual, QUrl()), options);
-    QCoro::waitFor(handbook.initialize());
-    QCoro::waitFor(manual.initialize());
-    QCoro::waitFor(handbook.refreshInBackground());
-
-    MyApp root(
-        *store, StartupValues{mode},
-        [](RootDestination index, RootDestination active, const WebViewPageGenerations &generations,
-           const WebViewNavigationStateCallback &onState) {
-            return buildPageForDestination(index, active, generations, onState);
-        },
-        ShellServices{&handbook, &manual});
+    std::unique_ptr<MyApp> owner(cache.makeRoot(mode));
+    MyApp &root = *owner;
     root.resize(1280, 800);
     root.show();
     root.shell().history().navigateTo(NavigationLocation::handbook);

@@ -1,4 +1,5 @@
 #include "settings_shots.h"
+#include "shot_support.h"
 
 #include "controllers/web_resources_settings_controller.h"
 #include "foundation/async.h"
@@ -24,13 +25,7 @@ namespace {
 
 void save(QWidget &widget, const QDir &dir, const QString &name)
 {
-    widget.show();
-    QTest::qWait(250);
-    const QString path = dir.filePath(name + QStringLiteral(".png"));
-    if (!widget.grab().save(path))
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    else
-        std::printf("%s\n", qPrintable(path));
+    saveShot(widget, dir, name, 250);
 }
 
 // The page as a platform with an embedded web view lists it; no web page is shown here.

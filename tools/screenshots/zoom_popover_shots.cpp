@@ -1,4 +1,5 @@
 #include "zoom_popover_shots.h"
+#include "shot_support.h"
 
 #include "document_server.h"
 #include "models/pdf_document_config.h"
@@ -27,43 +28,18 @@ namespace {
 
 constexpr SymbolCodePoint kZoomIn = 0xe8ff;
 
-void waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    for (int waited = 0; waited < timeoutMs && !condition(); waited += 20)
-        QTest::qWait(20);
-}
-
 } // namespace
 
 void saveZoomPopoverShots(ThemeMode mode, const QDir &dir, const QString &suffix,
                           const QString &sampleDocuments)
 {
-    devserver::DocumentServer server({sampleDocuments, false, 0});
-    if (!server.listen()) {
-        std::fprintf(stderr, "document server: %s\n", qPrintable(server.errorString()));
+    CachedHandbook cache(sampleDocuments);
+    if (!cache.ok)
         return;
-    }
-    QTemporaryDir support;
-    auto store = PreferenceStore::open(support.filePath(QStringLiteral("preferences.json")));
-    PdfDownloadServiceOptions options;
-    options.supportDirectoryProvider = [&support] { return support.path(); };
-    options.logLine = [](const QString &) {};
-    PdfDownloadService handbook(*store, PdfDocumentConfig::make(PdfDocumentType::handbook, server.baseUrl()),
-                                options);
-    PdfDownloadService manual(*store, PdfDocumentConfig::make(PdfDocumentType::userManual, QUrl()), options);
-    QCoro::waitFor(handbook.initialize());
-    QCoro::waitFor(manual.initialize());
-    QCoro::waitFor(handbook.refreshInBackground());
 
     for (const QSize size : {QSize(1280, 800), QSize(600, 700)}) {
         MainWindow window;
-        auto *root = new MyApp(
-            *store, StartupValues{mode},
-            [](RootDestination index, RootDestination active, const WebViewPageGenerations &generations,
-               const WebViewNavigationStateCallback &onState) {
-                return buildPageForDestination(index, active, generations, onState);
-            },
-            ShellServices{&handbook, &manual});
+        MyApp *root = cache.makeRoot(mode);
         window.setContent(root);
         window.resize(size);
         window.show();
