@@ -1,6 +1,7 @@
 #include "pdf/zoom_preserving_pdf_navigation.h"
 
 #include "foundation/async.h"
+#include "foundation/stack_trace.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdfviewer/pdf_viewer_controller.h"
 
@@ -17,7 +18,22 @@ double clampBetween(double value, double a, double b)
     return std::clamp(value, std::min(a, b), std::max(a, b));
 }
 
+// Why the viewer refused a destination, as the log should read it.
+QString refusalReason(const PdfViewerController &controller, int pageNumber)
+{
+    if (!controller.isReady())
+        return QStringLiteral("the viewer is not ready");
+    if (pageNumber < 1 || pageNumber > controller.pageCount())
+        return QStringLiteral("the document has no page %1").arg(pageNumber);
+    return QStringLiteral("the viewer refused the destination");
+}
+
 } // namespace
+
+PdfNavigationError::PdfNavigationError(const QString &message, QString stackTrace)
+    : std::runtime_error(message.toStdString())
+    , m_stackTrace(std::move(stackTrace))
+{}
 
 std::optional<PdfDestination> zoomPreservingPageDest(const PdfViewerController &controller, int pageNumber)
 {
@@ -109,7 +125,10 @@ QCoro::Task<> navigateToPdfDestinationKeepingZoom(SharedPdfViewerControllerHolde
 {
     // A named action: g++ 12 destroys a lambda temporary inside a co_await expression twice.
     std::function<QCoro::Task<>()> action = [&holder, destination]() -> QCoro::Task<> {
-        co_await goToDestKeepingZoom(holder.controller(), destination);
+        const bool reached = co_await goToDestKeepingZoom(holder.controller(), destination);
+        if (!reached)
+            throw PdfNavigationError(refusalReason(holder.controller(), destination.pageNumber),
+                                     captureStackTrace());
         holder.notifyPageSettled();
     };
     co_await holder.runSerializedNavigation(std::move(action));

@@ -4,9 +4,11 @@
 #include "pdfviewer/pdf_page_keys.h"
 
 #include <QCoro/QCoroTask>
+#include <QString>
 #include <Qt>
 
 #include <optional>
+#include <stdexcept>
 
 namespace quillmere {
 
@@ -19,7 +21,22 @@ class SharedPdfViewerControllerHolder;
 QCoro::Task<bool> goToPageKeepingZoom(PdfViewerController &controller, int pageNumber);
 // Any destination at the current zoom, its target point 8 units below the view's top.
 QCoro::Task<bool> goToDestKeepingZoom(PdfViewerController &controller, const PdfDestination &destination);
-// The above through the holder's serialized navigation, then announces a settled page.
+// A destination the viewer could not show, with the stack where that was found (a C++
+// exception carries none of its own).
+class PdfNavigationError : public std::runtime_error
+{
+public:
+    PdfNavigationError(const QString &message, QString stackTrace);
+    const QString &stackTrace() const { return m_stackTrace; }
+
+private:
+    QString m_stackTrace;
+};
+
+// The above through the holder's serialized navigation, then announces a settled page. Fails
+// with PdfNavigationError when the viewer cannot show the destination (not ready, no such
+// page); the view then stays where it was and no page is announced. A navigation dropped
+// because another one runs is not a failure.
 QCoro::Task<> navigateToPdfDestinationKeepingZoom(SharedPdfViewerControllerHolder &holder,
                                                   const PdfDestination &destination);
 
