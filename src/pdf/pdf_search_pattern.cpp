@@ -28,9 +28,13 @@ const QList<std::pair<char32_t, QString>> &unicodeLigatures()
 constexpr char32_t kTypographicHyphens[] = {U'\u2010', U'\u2011'};
 constexpr char32_t kLineEndHyphenMarks[] = {U'\u0002', U'\uFFFE'};
 
+// Longer queries are searched by their beginning: the pattern grows by about 150 characters
+// per query character, and beyond about 800 PCRE refuses to compile it at all.
+constexpr qsizetype kMaxQueryCharacters = 256;
+
 // Combining marks count as part of the letter before them, as in the folding of lists.
 const QString kCombiningMarks = QStringLiteral(
-    "[\\x{0300}-\\x{036F}\\x{1AB0}-\\x{1AFF}\\x{1DC0}-\\x{1DFF}\\x{20D0}-\\x{20FF}\\x{FE20}-\\x{FE2F}]*");
+    "[\\x{0300}-\\x{036F}\\x{1AB0}-\\x{1AFF}\\x{1DC0}-\\x{1DFF}\\x{20D0}-\\x{20FF}\\x{FE20}-\\x{FE2F}]*+");
 
 bool isCombiningMark(char32_t c)
 {
@@ -67,18 +71,43 @@ QString toText(char32_t c)
     return QString::fromUcs4(&c, 1);
 }
 
+// Between two pieces of the query, possessive: no piece the mark stands before can begin with
+// a mark (hyphens, which can, take their marks into their own piece), so giving it back never
+// helps and cannot multiply the ways a failing match is retried.
 const QString &optionalLineEndHyphen()
 {
     static const QString piece =
-        charClass({kLineEndHyphenMarks[0], kLineEndHyphenMarks[1]}) + QLatin1Char('?');
+        charClass({kLineEndHyphenMarks[0], kLineEndHyphenMarks[1]}) + QStringLiteral("?+");
     return piece;
 }
 
-const QString &anyHyphen()
+const QString &hyphenOrMark()
 {
     static const QString piece = charClass({U'-', kTypographicHyphens[0], kTypographicHyphens[1],
                                             kLineEndHyphenMarks[0], kLineEndHyphenMarks[1]});
     return piece;
+}
+
+const QString &realHyphen()
+{
+    static const QString piece = charClass({U'-', kTypographicHyphens[0], kTypographicHyphens[1]});
+    return piece;
+}
+
+// A run of `count` hyphens in the query: `count` to 2 * `count` + 1 hyphens or line-end marks
+// (each hyphen finds any hyphen or a mark, and a mark may stand on either side of each), of
+// which at most `count` are real hyphens. Written as one possessive run with a look-ahead
+// that counts the real ones, instead of one optional mark per gap: with those a long run
+// failed in exponentially many ways and PCRE gave up, finding nothing.
+QString hyphenRun(qsizetype count)
+{
+    const QString mark = charClass({kLineEndHyphenMarks[0], kLineEndHyphenMarks[1]});
+    return QStringLiteral("(?!(?:%1*+%2){%3})%4{%5,%6}+")
+        .arg(mark, realHyphen())
+        .arg(count + 1)
+        .arg(hyphenOrMark())
+        .arg(count)
+        .arg(2 * count + 1);
 }
 
 const QRegularExpression &lineEndHyphenPattern()
@@ -93,10 +122,13 @@ const QRegularExpression &fontLigaturePattern()
     return pattern;
 }
 
+// Typographic hyphens and line-end marks in the query are hyphens; Unicode ligatures are
+// their letters.
 const QRegularExpression &queryVariantPattern()
 {
     static const QRegularExpression pattern(
-        charClass({kTypographicHyphens[0], kTypographicHyphens[1], U'\uFB01', U'\uFB02'}));
+        charClass({kTypographicHyphens[0], kTypographicHyphens[1], kLineEndHyphenMarks[0],
+                   kLineEndHyphenMarks[1], U'\uFB01', U'\uFB02'}));
     return pattern;
 }
 
@@ -146,20 +178,18 @@ const QHash<QChar, QList<char32_t>> &accentVariants()
     return variants;
 }
 
-// One character of the query: any hyphen for "-", a letter with its accented forms (and
-// combining marks after it), or the character itself.
+// One character of the query other than a hyphen: a letter with its accented forms, or the
+// character itself; either with the combining marks the text may put after it (the query's
+// own marks are dropped, so they must not be needed after any character, letter or not).
 QString characterPiece(char32_t c)
 {
-    if (c == U'-')
-        return anyHyphen();
     const QString plain = folded(c);
     if (plain.size() == 1) {
         const auto found = accentVariants().find(plain.at(0));
         if (found != accentVariants().end())
             return charClass(*found) + kCombiningMarks;
     }
-    const bool letter = QChar::isLetter(c);
-    return escaped(c) + (letter ? kCombiningMarks : QString());
+    return escaped(c) + kCombiningMarks;
 }
 
 } // namespace
@@ -168,7 +198,8 @@ QRegularExpression pdfSearchPattern(const QString &query)
 {
     if (query.isEmpty())
         return QRegularExpression();
-    // Typographic hyphens and Unicode ligatures in the query stand for what they look like.
+    // Typographic hyphens, line-end marks and Unicode ligatures in the query stand for what
+    // they look like.
     QString text;
     text.reserve(query.size());
     qsizetype from = 0;
@@ -187,34 +218,59 @@ QRegularExpression pdfSearchPattern(const QString &query)
     }
     text += query.mid(from);
 
+    // A combining mark in the query folds away with the character it sits on; it still ends a
+    // run of hyphens, which the text has on both sides of its own mark.
     QList<char32_t> characters;
+    QList<bool> afterCombiningMark;
+    bool dropped = false;
     for (char32_t c : text.toUcs4()) {
-        // A combining mark in the query folds away with the letter it sits on.
-        if (!isCombiningMark(c))
-            characters.append(c);
+        if (isCombiningMark(c)) {
+            dropped = true;
+            continue;
+        }
+        characters.append(c);
+        afterCombiningMark.append(dropped);
+        dropped = false;
+        if (characters.size() == kMaxQueryCharacters)
+            break;
     }
 
-    QStringList pieces;
+    // Pieces joined by an optional line-end mark, except next to a run of hyphens, which
+    // takes the marks around it into itself.
+    QString pattern;
+    bool afterHyphens = false;
     for (qsizetype j = 0; j < characters.size();) {
+        if (characters[j] == U'-') {
+            qsizetype end = j;
+            do
+                ++end;
+            while (end < characters.size() && characters[end] == U'-' && !afterCombiningMark[end]);
+            pattern += hyphenRun(end - j) + kCombiningMarks;
+            afterHyphens = true;
+            j = end;
+            continue;
+        }
+        if (!pattern.isEmpty() && !afterHyphens)
+            pattern += optionalLineEndHyphen();
+        afterHyphens = false;
         if (j + 1 < characters.size()) {
             const QString pair = folded(characters[j]) + folded(characters[j + 1]);
             const auto ligature = ligatureClasses().find(pair);
             if (ligature != ligatureClasses().end()) {
-                pieces.append(QStringLiteral("(?:") + characterPiece(characters[j]) +
-                              optionalLineEndHyphen() + characterPiece(characters[j + 1]) + QLatin1Char('|') +
-                              *ligature + QLatin1Char(')'));
+                pattern += QStringLiteral("(?:") + characterPiece(characters[j]) + optionalLineEndHyphen() +
+                           characterPiece(characters[j + 1]) + QLatin1Char('|') + *ligature +
+                           kCombiningMarks + QLatin1Char(')');
                 j += 2;
                 continue;
             }
         }
-        pieces.append(characterPiece(characters[j]));
+        pattern += characterPiece(characters[j]);
         ++j;
     }
-    if (pieces.isEmpty())
+    if (pattern.isEmpty())
         return QRegularExpression();
-    return QRegularExpression(pieces.join(optionalLineEndHyphen()),
-                              QRegularExpression::CaseInsensitiveOption |
-                                  QRegularExpression::UseUnicodePropertiesOption);
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::UseUnicodePropertiesOption);
 }
 
 QString pdfDisplayText(const QString &text)

@@ -12,7 +12,8 @@ namespace quillmere {
 // line-end mark may stand between any two pieces. Accented and plain letters find each other
 // ("resume" finds "résumé" and the reverse), as the lists elsewhere in the application do;
 // combining marks in the text belong to the letter before them. Case-insensitive, Unicode.
-// An empty query gives an empty, uncompiled pattern.
+// A run of hyphens finds as many hyphens or marks, with marks around them. Only the first 256
+// characters of a query count. An empty query gives an empty, uncompiled pattern.
 QRegularExpression pdfSearchPattern(const QString &query);
 
 // The text for showing: line-end marks removed, font ligature codes replaced by their letters

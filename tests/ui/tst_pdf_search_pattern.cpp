@@ -53,6 +53,24 @@ private Q_SLOTS:
         QTest::newRow("lone hyphen, none") << "-"
                                            << "ab"
                                            << "";
+        QTest::newRow("two hyphens find two") << "a--b"
+                                              << "a--b"
+                                              << "a--b";
+        QTest::newRow("two hyphens, a mark beside them") << "a--b" << u(u"a-\uFFFE-b") << u(u"a-\uFFFE-b");
+        QTest::newRow("one hyphen does not find two") << "a-b"
+                                                      << "a--b"
+                                                      << "";
+        QTest::newRow("mark in the query is a hyphen") << u(u"non\u0002stop") << "non-stop"
+                                                       << "non-stop";
+        // Every way of placing the optional marks of a long hyphen run used to be retried on
+        // a run of marks, until PCRE gave up and reported no match even where one followed.
+        QTest::newRow("long hyphen run after a run of marks")
+            << QString(30, u'-') + u'a' << QString(60, QChar(0x0002)) + u'x' + QString(30, u'-') + u'a'
+            << QString(30, u'-') + u'a';
+        QTest::newRow("query beyond the searched length")
+            << QStringLiteral("ab").repeated(1000)
+            << QStringLiteral("x") + QStringLiteral("ab").repeated(1000)
+            << QStringLiteral("ab").repeated(128);
         QTest::newRow("special characters are literal") << "a.b(c)"
                                                         << "a.b(c)"
                                                         << "a.b(c)";
@@ -73,6 +91,9 @@ private Q_SLOTS:
             << "resume" << u(u"re\u0301sume\u0301 x") << u(u"re\u0301sume\u0301");
         QTest::newRow("combining accent in the query")
             << u(u"e\u0301tude") << u(u"\u00e9tude") << u(u"\u00e9tude");
+        QTest::newRow("combining mark after a digit") << u(u"5\u0301x") << u(u"a 5\u0301x") << u(u"5\u0301x");
+        QTest::newRow("combining mark after a hyphen")
+            << u(u"a-\u0301b") << u(u"a-\u0301b") << u(u"a-\u0301b");
         QTest::newRow("accents and a hyphenated line end")
             << "etude" << u(u"\u00e9tu\uFFFEde") << u(u"\u00e9tu\uFFFEde");
         QTest::newRow("accented i and the fi ligature")
