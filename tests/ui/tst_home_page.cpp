@@ -1,9 +1,8 @@
 #include "foundation/build_info.h"
 #include "pages/home_page.h"
+#include "pdfviewer/next_signal.h"
 #include "widget_test_support.h"
 
-#include <QCoro/QCoroSignal>
-#include <QCoro/QCoroTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -16,7 +15,7 @@ namespace {
 PackageInfoReader gatedReader(QTimer *gate, PackageInfo info)
 {
     return [gate, info]() -> QCoro::Task<PackageInfo> {
-        co_await qCoro(gate, &QTimer::timeout);
+        co_await nextSignal(gate, &QTimer::timeout);
         co_return info;
     };
 }

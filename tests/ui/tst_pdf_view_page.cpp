@@ -7,12 +7,12 @@
 #include "pdf/pdf_viewer_visibility_scope.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdf/zoom_preserving_pdf_navigation.h"
+#include "pdfviewer/next_signal.h"
 #include "pdfviewer/pdf_viewer.h"
 #include "task_test_support.h"
 #include "views/material/text_view.h"
 #include "widget_test_support.h"
 
-#include <QCoro/QCoroSignal>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -120,7 +120,7 @@ private Q_SLOTS:
         gate.setSingleShot(true);
         auto slow = [&]() -> QCoro::Task<> {
             ++runs;
-            co_await qCoro(&gate, &QTimer::timeout);
+            co_await nextSignal(&gate, &QTimer::timeout);
         };
         auto first = holder.runSerializedNavigation(slow);
         auto second = holder.runSerializedNavigation(slow); // dropped, not queued
