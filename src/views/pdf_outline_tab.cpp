@@ -314,8 +314,21 @@ PdfOutlineTab::PdfOutlineTab(SharedPdfViewerControllerHolder &holder, QWidget *p
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&holder, &SharedPdfViewerControllerHolder::outlineChanged, this, &PdfOutlineTab::rebuild);
+    connect(&holder, &SharedPdfViewerControllerHolder::outlineChanged, this, &PdfOutlineTab::scheduleRebuild);
     rebuild();
+}
+
+void PdfOutlineTab::scheduleRebuild()
+{
+    // The outline may change while a window takes its widgets apart (the view page closing its
+    // document); the tab follows after that event, if it still exists.
+    if (m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    runAfterFrame(this, [this] {
+        m_rebuildScheduled = false;
+        rebuild();
+    });
 }
 
 void PdfOutlineTab::rebuild()
@@ -341,6 +354,7 @@ void PdfOutlineTab::showContent(QWidget *content)
     }
     m_content = content;
     layout()->addWidget(content);
+    content->show();
 }
 
 QWidget *PdfOutlineTab::buildTree(const QList<PdfOutlineNode> &outline)

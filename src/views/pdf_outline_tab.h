@@ -29,6 +29,7 @@ public:
     QTreeView *tree() const { return m_tree; }
 
 private:
+    void scheduleRebuild();
     void rebuild();
     void showContent(QWidget *content);
     QWidget *buildTree(const QList<PdfOutlineNode> &outline);
@@ -47,6 +48,7 @@ private:
     QPointer<QTreeView> m_tree;
     QStandardItemModel *m_model = nullptr;
     bool m_rowWidgetsScheduled = false;
+    bool m_rebuildScheduled = false;
 };
 
 } // namespace quillmere

@@ -77,9 +77,23 @@ PdfThumbnailsTab::PdfThumbnailsTab(SharedPdfViewerControllerHolder &holder,
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&holder, &SharedPdfViewerControllerHolder::documentRefChanged, this, &PdfThumbnailsTab::rebuild);
+    connect(&holder, &SharedPdfViewerControllerHolder::documentRefChanged, this,
+            &PdfThumbnailsTab::scheduleRebuild);
     connect(&session, &PdfNavigationSessionState::pageDistributionChanged, this, &PdfThumbnailsTab::regroup);
     rebuild();
+}
+
+void PdfThumbnailsTab::scheduleRebuild()
+{
+    // The document may go while a window takes its widgets apart (the view page closing it); the
+    // tab follows after that event, if it still exists.
+    if (m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    runAfterFrame(this, [this] {
+        m_rebuildScheduled = false;
+        rebuild();
+    });
 }
 
 void PdfThumbnailsTab::rebuild()
@@ -106,6 +120,7 @@ void PdfThumbnailsTab::rebuild()
     }
     m_content = content;
     layout()->addWidget(content);
+    content->show();
 }
 
 QWidget *PdfThumbnailsTab::buildList(const std::shared_ptr<PdfDocument> &document)

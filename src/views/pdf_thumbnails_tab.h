@@ -42,6 +42,7 @@ public:
     QCoro::Task<> _handleThumbnailTap(int pageNumber);
 
 private:
+    void scheduleRebuild();
     void rebuild();
     void regroup();
     QWidget *buildList(const std::shared_ptr<PdfDocument> &document);
@@ -50,6 +51,7 @@ private:
     PdfNavigationSessionState &m_session;
     QPointer<QWidget> m_content;
     QPointer<PdfThumbnailList> m_list;
+    bool m_rebuildScheduled = false;
 };
 
 } // namespace quillmere
