@@ -1,8 +1,8 @@
 // thumbnails_scroll [--file PDF] [--pages N]: the Thumbnails tab's list over the 2000-page sample in a
-// 360 x 640 offscreen view, opened, then scrolled through every card, waiting at each screen for its pictures.
-// Prints the time to the first painted frame, the 95th percentile paint time, the peak page-image bytes and
-// the peak resident memory growth against the shared image budget + 32 MiB, and the time per thumbnail next
-// to `mutool draw` of the same pages at the same height. Ratio = mutool ms per page / ours.
+// 360 x 640 offscreen view, opened, then scrolled through every card, waiting at each screen for its
+// pictures. Prints the time to the first painted frame, the 95th percentile paint time, the peak page-image
+// bytes and the peak resident memory growth against the shared image budget + 32 MiB, and the time per
+// thumbnail next to `mutool draw` of the same pages at the same height. Ratio = mutool ms per page / ours.
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdf_bench_support.h"
 #include "pdfviewer/pdf_document.h"
@@ -90,11 +90,11 @@ int main(int argc, char *argv[])
     // The same pictures by mutool, one process for the first pages, at the list's height.
     QTemporaryDir dir;
     const int referencePages = std::min(kReferencePages, pages);
-    const ProcessRun mutool = runTimed(QStringLiteral("mutool draw -q -h %1 -o %2 %3 1-%4")
-                                           .arg(PdfThumbnailList::kImageHeight)
-                                           .arg(shellQuote(dir.filePath(QStringLiteral("page-%d.png"))),
-                                                shellQuote(path))
-                                           .arg(referencePages));
+    const ProcessRun mutool =
+        runTimed(QStringLiteral("mutool draw -q -h %1 -o %2 %3 1-%4")
+                     .arg(PdfThumbnailList::kImageHeight)
+                     .arg(shellQuote(dir.filePath(QStringLiteral("page-%d.png"))), shellQuote(path))
+                     .arg(referencePages));
     if (mutool.exitCode != 0) {
         std::fprintf(stderr, "mutool failed\n");
         return 1;
