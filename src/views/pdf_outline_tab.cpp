@@ -20,6 +20,7 @@
 #include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -152,7 +153,9 @@ protected:
         const QString shown = fontMetrics().elidedText(m_title, Qt::ElideRight, width());
         // The full title as a tooltip only when it had to be cut.
         setToolTip(shown == m_title ? QString() : m_title);
-        painter.drawText(rect(), int(Qt::AlignVCenter | Qt::AlignLeading) | Qt::TextSingleLine, shown);
+        const Qt::Alignment start =
+            QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter);
+        painter.drawText(rect(), int(start) | Qt::TextSingleLine, shown);
     }
 
 private:
@@ -166,12 +169,12 @@ class OutlineRow : public QWidget
 public:
     OutlineRow(const QString &title, int depth, bool hasChildren, QWidget *parent)
         : QWidget(parent)
+        , m_depth(depth)
     {
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(kRowInsetH + PdfOutlineTab::kLevelIndent * depth, kRowInsetV, kRowInsetH,
-                                   kRowInsetV);
+        applyInsets();
         layout->setSpacing(kTitleGap);
         auto *slot = new QWidget(this);
         slot->setFixedSize(PdfOutlineTab::kToggleSlot, PdfOutlineTab::kToggleSlot);
@@ -199,6 +202,8 @@ protected:
     {
         if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
             update();
+        if (event->type() == QEvent::LayoutDirectionChange)
+            applyInsets();
         return QWidget::event(event);
     }
 
@@ -228,6 +233,19 @@ protected:
     }
 
 private:
+    // The indent sits at the start of the row: layouts mirror their items, not their margins.
+    void applyInsets()
+    {
+        if (!layout())
+            return;
+        const int start = kRowInsetH + PdfOutlineTab::kLevelIndent * m_depth;
+        if (layoutDirection() == Qt::RightToLeft)
+            layout()->setContentsMargins(kRowInsetH, kRowInsetV, start, kRowInsetV);
+        else
+            layout()->setContentsMargins(start, kRowInsetV, kRowInsetH, kRowInsetV);
+    }
+
+    int m_depth;
     OutlineToggle *m_toggle = nullptr;
 };
 

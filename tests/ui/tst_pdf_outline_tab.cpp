@@ -178,6 +178,18 @@ private Q_SLOTS:
         QCOMPARE(left(QStringLiteral("Deep")) - left(QStringLiteral("Intro")),
                  2 * PdfOutlineTab::kLevelIndent);
 
+        // Right to left, the indent is on the right.
+        tab.setLayoutDirection(Qt::RightToLeft);
+        const auto right = [&](const QString &name) {
+            const QWidget *widget = title(tab, name);
+            return widget->mapTo(&tab, QPoint(widget->width(), 0)).x();
+        };
+        QTRY_COMPARE(right(QStringLiteral("Intro")) - right(QStringLiteral("Deep")),
+                     2 * PdfOutlineTab::kLevelIndent);
+        QVERIFY(toggle(tab, QStringLiteral("Intro"))->mapTo(&tab, QPoint()).x() >
+                right(QStringLiteral("Intro")));
+        tab.setLayoutDirection(Qt::LeftToRight);
+
         QTest::mouseClick(toggle(tab, QStringLiteral("Intro")), Qt::LeftButton);
         QTRY_VERIFY(!rowShown(tab, QStringLiteral("Part A")));
         QVERIFY(!rowShown(tab, QStringLiteral("Deep")));
