@@ -413,7 +413,8 @@ QWidget *PdfOutlineTab::buildTree(const QList<PdfOutlineNode> &outline)
     tree->setItemDelegate(new OutlineRowDelegate(tree));
     tree->setAccessibleName(QStringLiteral("Table of Content"));
     tree->onActivate = [this](const QModelIndex &index) { activate(index); };
-    tree->onViewportChanged = [this] { scheduleRowWidgets(); };
+    // Scrolling makes the rows coming into view at once, so none shows up empty for a frame.
+    tree->onViewportChanged = [this] { ensureRowWidgets(); };
     connect(tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         updateToggle(index);
         scheduleRowWidgets();
@@ -459,7 +460,8 @@ void PdfOutlineTab::ensureRowWidgets()
 {
     if (!m_tree)
         return;
-    const int bottom = m_tree->viewport()->height();
+    // A screen ahead as well: a wheel step never reaches a row without its widget.
+    const int bottom = 2 * m_tree->viewport()->height();
     for (QModelIndex index = m_tree->indexAt(QPoint(0, 0)); index.isValid();
          index = m_tree->indexBelow(index)) {
         if (m_tree->visualRect(index).top() > bottom)
