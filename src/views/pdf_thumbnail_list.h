@@ -42,6 +42,7 @@ public:
 
     // New groups take effect at once; the page that led the view before still leads it.
     void setGrouping(QList<QList<int>> groups, PdfPageDistribution distribution);
+    const std::shared_ptr<PdfDocument> &document() const { return m_document; }
     const QList<QList<int>> &groups() const { return m_groups; }
     PdfPageDistribution distribution() const { return m_distribution; }
     bool isHorizontal() const { return m_distribution == PdfPageDistribution::horizontalSingle; }

@@ -141,10 +141,9 @@ void PdfThumbnailsTab::regroup()
 {
     if (!m_list)
         return;
-    const std::shared_ptr<PdfDocument> document = m_holder.documentRef();
+    // The list's own document: a new one in the holder gets a new list after this event.
     const PdfPageDistribution distribution = m_session.pageDistribution();
-    m_list->setGrouping(thumbnailPageGroups(document ? document->pageCount() : 0, distribution),
-                        distribution);
+    m_list->setGrouping(thumbnailPageGroups(m_list->document()->pageCount(), distribution), distribution);
 }
 
 QCoro::Task<> PdfThumbnailsTab::_handleThumbnailTap(int pageNumber)
