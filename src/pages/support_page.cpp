@@ -11,6 +11,7 @@
 #include "views/material/material_button.h"
 #include "views/material/material_dialog.h"
 #include "views/material/material_switch.h"
+#include "views/material/segmented_button_segment.h"
 #include "views/material/snackbar.h"
 #include "views/material/text_view.h"
 #include "views/material/typing_panel_field.h"
@@ -37,7 +38,6 @@ constexpr SymbolCodePoint kCopyIcon = 0xe14d;
 constexpr int kRowGap = 16;
 constexpr int kDescriptionMinLines = 6;
 constexpr int kDescriptionMaxLines = 12;
-constexpr qreal kSegmentRadius = 20;
 constexpr int kFallbackContentWidth = 480;
 constexpr std::chrono::milliseconds kRevealFailureDuration{4000};
 
@@ -50,94 +50,7 @@ QWidget *typingPanelField(const std::function<QWidget *(QWidget *)> &builder)
     return new TypingPanelField(builder);
 }
 
-// One of the joined "Support Type" buttons: outer corners rounded, inner corners square, the
-// selected one filled with the secondary container.
-class SupportTypeSegment : public MaterialButtonBase
-{
-public:
-    enum class Position { first, middle, last };
-
-    SupportTypeSegment(const QString &label, Position position)
-        : m_position(position)
-    {
-        setText(label);
-        setAccessibleName(label);
-        setCheckable(true);
-        // 16 beside the label, down to 8 where the row is narrow.
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override { return {labelWidth() + 2 * 16, 40}; }
-    QSize minimumSizeHint() const override { return {labelWidth() + 2 * 8, 40}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        using S = color::ColorScheme;
-        const AppTheme &theme = appTheme(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const qreal left = m_position == Position::first ? kSegmentRadius : 0;
-        const qreal right = m_position == Position::last ? kSegmentRadius : 0;
-        const QPainterPath shape = segmentShape(box, left, right);
-        const QColor label = isChecked() ? theme.color(&S::onSecondaryContainer) : theme.color(&S::onSurface);
-        if (isChecked())
-            painter.fillPath(shape, theme.color(&S::secondaryContainer));
-        if (const qreal layer = stateLayerOpacity(); layer > 0) {
-            QColor state = label;
-            state.setAlphaF(layer);
-            painter.fillPath(shape, state);
-        }
-        painter.setPen(QPen(theme.color(&S::outline), 1));
-        painter.setBrush(Qt::NoBrush);
-        // Neighbours share one line: every segment but the first leaves its left edge to the
-        // one before it.
-        if (m_position == Position::first) {
-            painter.drawPath(shape);
-        } else {
-            QPainterPath open = segmentShape(box, 0, right);
-            painter.save();
-            painter.setClipRect(QRectF(box.left() + 0.6, -1, width() + 2, height() + 2));
-            painter.drawPath(open);
-            painter.restore();
-        }
-        if (isFocusVisible()) {
-            painter.setPen(QPen(theme.color(&S::secondary), 2));
-            painter.drawPath(segmentShape(box.adjusted(1.5, 1.5, -1.5, -1.5), qMax<qreal>(0, left - 1.5),
-                                          qMax<qreal>(0, right - 1.5)));
-        }
-        painter.setFont(theme.text.labelLarge.font);
-        painter.setPen(label);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    int labelWidth() const
-    {
-        return QFontMetrics(appTheme(this).text.labelLarge.font).horizontalAdvance(text());
-    }
-
-    static QPainterPath segmentShape(const QRectF &box, qreal left, qreal right)
-    {
-        QPainterPath path;
-        path.moveTo(box.left() + left, box.top());
-        path.lineTo(box.right() - right, box.top());
-        if (right > 0)
-            path.arcTo(QRectF(box.right() - 2 * right, box.top(), 2 * right, box.height()), 90, -180);
-        else
-            path.lineTo(box.right(), box.bottom());
-        path.lineTo(box.left() + left, box.bottom());
-        if (left > 0)
-            path.arcTo(QRectF(box.left(), box.top(), 2 * left, box.height()), 270, -180);
-        else
-            path.lineTo(box.left(), box.top());
-        path.closeSubpath();
-        return path;
-    }
-
-    Position m_position;
-};
+using SupportTypeSegment = SegmentedButtonSegment;
 
 TextView *bodyText(const QString &text, ColorRole color = &color::ColorScheme::onSurfaceVariant)
 {

@@ -3,11 +3,15 @@
 #include "input/app_action_handlers.h"
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
+#include "navigation/pdf_navigation_session_state.h"
 #include "navigation/resources_selection.h"
 #include "navigation/web_view_navigation_generation_tracker.h"
 #include "pages/resources_hub_page.h"
+#include "pdf/pdf_page_actions.h"
 #include "pdf/pdf_text_index_keeper.h"
+#include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "services/app_log_service.h"
+#include "services/pdf_download_service.h"
 #include "services/support_email_service.h"
 #include "services/web_view_cover.h"
 #include "services/window_state_service.h"
@@ -20,6 +24,8 @@
 #include "views/material/app_bar.h"
 #include "views/material/icon_button.h"
 #include "views/navigation_drawer.h"
+#include "views/pdf_navigation_popover.h"
+#include "views/pdf_navigation_popover_body.h"
 #include "views/reset_all_settings_button.h"
 #include "views/settings_scopes.h"
 #include "views/update_available_insert.h"
@@ -38,6 +44,7 @@ namespace {
 constexpr SymbolCodePoint kArrowBack = 0xe5c4;
 constexpr SymbolCodePoint kArrowForward = 0xe5c8;
 constexpr SymbolCodePoint kMenu = 0xe5d2;
+constexpr SymbolCodePoint kSignpost = 0xeb91;
 } // namespace
 
 AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, QWidget *parent)
@@ -49,6 +56,7 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     , m_menu(new IconButton(kMenu, QStringLiteral("Main Menu"), m_appBar))
     , m_back(new IconButton(kArrowBack, QStringLiteral("Back"), m_appBar))
     , m_forward(new IconButton(kArrowForward, QStringLiteral("Forward"), m_appBar))
+    , m_pdfNavigation(new IconButton(kSignpost, QStringLiteral("PDF Navigation"), m_appBar))
     , m_pages(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("AppShell"));
@@ -76,6 +84,11 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     m_appBar->setLeading(m_menu);
     m_back->setMirrorInRightToLeft(true);
     m_forward->setMirrorInRightToLeft(true);
+    // PDF navigation: shown while an available document is on screen.
+    m_pdfNavigation->setObjectName(QStringLiteral("pdf-navigation-button"));
+    m_pdfNavigation->setVisible(false);
+    m_appBar->addAction(m_pdfNavigation);
+    connect(m_pdfNavigation, &IconButton::clicked, this, [this] { handleSignpostPressed(m_pdfNavigation); });
     m_appBar->addAction(m_back);
     m_appBar->addAction(m_forward);
     // Reset all settings: among the bar's actions while Settings is shown.
@@ -134,8 +147,17 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     // The mouse's back and forward buttons move through the application's own history.
     qApp->installEventFilter(this);
 
-    // The shell's actions, reached through the root view's action dispatcher.
-    new AppActionHandlers(this, generalActionHandlers());
+    // The shell's actions, reached through the root view's action dispatcher; the PDF ones
+    // only while an available document is shown (otherwise their chords fall through).
+    m_actionHandlers = new AppActionHandlers(this, {});
+    refreshActionHandlers();
+    for (PdfDownloadService *downloads : {services.handbookDownloads, services.userManualDownloads}) {
+        if (downloads)
+            connect(downloads, &Observable::changed, this, [this] {
+                refreshActionHandlers();
+                refreshBarButtons();
+            });
+    }
 
     // After the first frame: the shortcut changes of a new release, then the update check.
     runAfterFrame(this, [this] {
@@ -207,6 +229,107 @@ AppActionHandlerMap AppShell::generalActionHandlers()
     for (const auto &[sub, action] : subActions)
         handlers.insert(action, [this, sub = sub] { navigateToResourcesSubDestination(sub); });
     return handlers;
+}
+
+AppActionHandlerMap AppShell::pdfActionHandlers()
+{
+    AppActionHandlerMap handlers;
+    const std::optional<PdfDocumentType> type = activeAvailablePdfDocument();
+    if (!type)
+        return handlers;
+    SharedPdfViewerControllerHolder *holder = &SharedPdfViewerControllerHolder::forType(*type);
+    PdfNavigationSessionState *session = &PdfNavigationSessionState::of(*type);
+    handlers.insert(AppAction::pdfNavigation, [this] { openPdfNavigation(); });
+    handlers.insert(AppAction::pdfSearchTab, [this] { openPdfNavigation(PdfNavigationTabId::search); });
+    handlers.insert(AppAction::pdfSearchField, [this] { openPdfNavigation(PdfNavigationTabId::search); });
+    handlers.insert(AppAction::pdfTableOfContentTab,
+                    [this] { openPdfNavigation(PdfNavigationTabId::tableOfContent); });
+    handlers.insert(AppAction::pdfThumbnailsTab,
+                    [this] { openPdfNavigation(PdfNavigationTabId::thumbnails); });
+    const std::pair<AppAction, PdfPageDistribution> distributions[] = {
+        {AppAction::verticalSinglePage, PdfPageDistribution::verticalSingle},
+        {AppAction::verticalDoublePage, PdfPageDistribution::verticalDouble},
+        {AppAction::horizontalSinglePage, PdfPageDistribution::horizontalSingle},
+    };
+    for (const auto &[action, distribution] : distributions)
+        handlers.insert(action, [session, distribution = distribution] {
+            session->rememberPageDistribution(distribution);
+        });
+    handlers.insert(AppAction::zoomIn, [holder] {
+        startDetached(stepPdfZoom(*holder, true), QStringLiteral("while zooming in"));
+    });
+    handlers.insert(AppAction::zoomOut, [holder] {
+        startDetached(stepPdfZoom(*holder, false), QStringLiteral("while zooming out"));
+    });
+    // Page changes never overlap: one arriving while another runs is dropped.
+    const std::pair<AppAction, PdfPageStep> steps[] = {
+        {AppAction::firstPage, PdfPageStep::first},
+        {AppAction::previousPage, PdfPageStep::previous},
+        {AppAction::nextPage, PdfPageStep::next},
+        {AppAction::lastPage, PdfPageStep::last},
+    };
+    for (const auto &[action, step] : steps) {
+        handlers.insert(action, [holder, step = step] {
+            startDetached(
+                holder->runSerializedNavigation([holder, step] { return runPdfPageStep(*holder, step); }),
+                QStringLiteral("while turning the page"));
+        });
+    }
+    return handlers;
+}
+
+void AppShell::refreshActionHandlers()
+{
+    AppActionHandlerMap handlers = generalActionHandlers();
+    handlers.insert(pdfActionHandlers());
+    m_actionHandlers->setHandlers(std::move(handlers));
+}
+
+std::optional<PdfDocumentType> AppShell::activeAvailablePdfDocument() const
+{
+    const std::optional<PdfDocumentType> type =
+        activePdfDocumentType(currentRootDestinationIndex(), effectiveActiveResourcesSubDestinationIndex());
+    if (!type)
+        return std::nullopt;
+    const PdfDownloadService *downloads =
+        *type == PdfDocumentType::handbook ? m_services.handbookDownloads : m_services.userManualDownloads;
+    if (!downloads || !downloads->snapshot().cachedFilePath)
+        return std::nullopt;
+    return type;
+}
+
+PdfNavigationPopoverRoute *AppShell::pdfNavigationPopover() const
+{
+    return m_pdfNavigationPopover;
+}
+
+void AppShell::openPdfNavigation(std::optional<PdfNavigationTabId> tab)
+{
+    const std::optional<PdfDocumentType> type = activeAvailablePdfDocument();
+    if (!type || !m_pdfNavigation->isVisible())
+        return;
+    if (tab)
+        PdfNavigationSessionState::of(*type).rememberTab(*tab);
+    handleSignpostPressed(m_pdfNavigation);
+}
+
+void AppShell::handleSignpostPressed(QWidget *anchor)
+{
+    const std::optional<PdfDocumentType> type = activeAvailablePdfDocument();
+    if (!type)
+        return;
+    SharedPdfViewerControllerHolder &holder = SharedPdfViewerControllerHolder::forType(*type);
+    SharedPdfViewerControllerHolder *target = &holder;
+    // The bar's buttons call the page handlers themselves, through the serialized runner.
+    PdfNavigationPopoverHandlers handlers;
+    handlers.zoomIn = [target] { return stepPdfZoom(*target, true); };
+    handlers.zoomOut = [target] { return stepPdfZoom(*target, false); };
+    handlers.firstPage = [target] { return runPdfPageStep(*target, PdfPageStep::first); };
+    handlers.previousPage = [target] { return runPdfPageStep(*target, PdfPageStep::previous); };
+    handlers.nextPage = [target] { return runPdfPageStep(*target, PdfPageStep::next); };
+    handlers.lastPage = [target] { return runPdfPageStep(*target, PdfPageStep::last); };
+    m_pdfNavigationPopover =
+        openPdfNavigationPopover(anchor, holder, PdfNavigationSessionState::of(*type), std::move(handlers));
 }
 
 AppShell::~AppShell()
@@ -378,6 +501,8 @@ void AppShell::handleWebViewNavigationStateChanged(const WebViewDestinationNavig
 
 void AppShell::refreshBarTooltips()
 {
+    m_pdfNavigation->setTooltipText(
+        KeyboardShortcutsScope.hintFor(this, AppAction::pdfNavigation, QStringLiteral("PDF Navigation")));
     m_back->setTooltipText(KeyboardShortcutsScope.hintFor(this, AppAction::back, QStringLiteral("Back")));
     m_forward->setTooltipText(
         KeyboardShortcutsScope.hintFor(this, AppAction::forward, QStringLiteral("Forward")));
@@ -385,6 +510,7 @@ void AppShell::refreshBarTooltips()
 
 void AppShell::refreshBarButtons()
 {
+    m_pdfNavigation->setVisible(activeAvailablePdfDocument().has_value());
     m_back->setEnabled(effectiveCanGoBack());
     m_forward->setEnabled(effectiveCanGoForward());
 }
@@ -459,6 +585,8 @@ void AppShell::applyLocation()
     // A document brought on screen: the page it shows counts at once.
     m_pdfHistories->recordActiveCurrentPage();
     refreshBarButtons();
+    if (m_actionHandlers)
+        refreshActionHandlers();
 }
 
 } // namespace quillmere

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "input/app_action_handlers.h"
+#include "models/pdf_document_type.h"
+#include "models/pdf_navigation_tab_id.h"
 #include "navigation/web_view_destination_navigation_state.h"
 
 #include <QCoro/QCoroTask>
 
 #include <QHash>
+#include <QPointer>
 
 #include <QWidget>
 #include <optional>
@@ -18,7 +21,9 @@ namespace quillmere {
 
 class ActiveRootDestination;
 class AboutAppButton;
+class AppActionHandlers;
 class AppBar;
+class PdfNavigationPopoverRoute;
 class IconButton;
 class NavigationDrawer;
 class PdfDownloadService;
@@ -85,6 +90,14 @@ public:
     // The documents' page histories, which Back and Forward step through first.
     ShellPdfPageHistories &pdfPageHistories() const { return *m_pdfHistories; }
 
+    // The document shown now when it is available (cached): the PDF actions and the
+    // navigation button exist only then.
+    std::optional<PdfDocumentType> activeAvailablePdfDocument() const;
+    IconButton *pdfNavigationButton() const { return m_pdfNavigation; }
+    // Opens the PDF navigation popover at its bar button, on `tab` when given.
+    void openPdfNavigation(std::optional<PdfNavigationTabId> tab = std::nullopt);
+    PdfNavigationPopoverRoute *pdfNavigationPopover() const;
+
     bool effectiveCanGoBack() const;
     bool effectiveCanGoForward() const;
     bool handleInAppBack();
@@ -106,6 +119,10 @@ private:
     void refreshBarButtons();
     void refreshBarTooltips();
     AppActionHandlerMap generalActionHandlers();
+    AppActionHandlerMap pdfActionHandlers();
+    // Offers the actions of what is shown now.
+    void refreshActionHandlers();
+    void handleSignpostPressed(QWidget *anchor);
 
     NavigationHistoryController *m_history;
     ActiveRootDestination *m_activeRoot;
@@ -114,6 +131,9 @@ private:
     IconButton *m_menu;
     IconButton *m_back;
     IconButton *m_forward;
+    IconButton *m_pdfNavigation;
+    QPointer<PdfNavigationPopoverRoute> m_pdfNavigationPopover;
+    AppActionHandlers *m_actionHandlers = nullptr;
     ResetAllSettingsButton *m_resetAllSettings = nullptr;
     AboutAppButton *m_about = nullptr;
     QStackedWidget *m_pages;

@@ -28,6 +28,7 @@ public:
         : MaterialButtonBase(parent)
         , m_icon(tab.icon)
         , m_label(tab.label)
+        , m_mirrorIcon(tab.mirrorIconInRightToLeft)
     {
         setText(tab.label);
         setAccessibleName(tab.label);
@@ -60,8 +61,11 @@ protected:
         const qreal labelWidth = metrics.horizontalAdvance(m_label);
         const qreal contentHeight = kIconSize + style.lineHeight;
         const qreal top = (height() - contentHeight) / 2;
-        paintSymbol(painter, QRectF((width() - kIconSize) / 2, top, kIconSize, kIconSize), m_icon, kIconSize,
-                    theme.color(role), isChecked());
+        const QRectF iconBox((width() - kIconSize) / 2, top, kIconSize, kIconSize);
+        paintSymbol(painter, iconBox, m_icon, kIconSize, theme.color(role), isChecked(),
+                    mirrorFor(this, m_mirrorIcon));
+        if (m_badge && *m_badge > 0)
+            paintBadge(painter, iconBox, *m_badge, theme);
         painter.setFont(style.font);
         painter.setPen(theme.color(role));
         painter.drawText(QRectF(0, top + kIconSize, width(), style.lineHeight), Qt::AlignCenter, m_label);
@@ -83,9 +87,41 @@ protected:
         }
     }
 
+public:
+    void setBadge(std::optional<int> count)
+    {
+        if (count == m_badge)
+            return;
+        m_badge = count;
+        update();
+    }
+    std::optional<int> badge() const { return m_badge; }
+
 private:
+    // A Material large badge: the count in a pill of the error colour over the icon's top
+    // end corner; counts above 999 read "999+".
+    void paintBadge(QPainter &painter, const QRectF &iconBox, int count, const AppTheme &theme) const
+    {
+        const QString text = count > 999 ? QStringLiteral("999+") : QString::number(count);
+        const TextStyle &style = theme.text.labelSmall;
+        const QFontMetricsF metrics(style.font);
+        const qreal height = 16;
+        const qreal width = qMax(height, metrics.horizontalAdvance(text) + 8);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const qreal x = rtl ? iconBox.left() + 10 - width : iconBox.right() - 10;
+        const QRectF pill(x, iconBox.top() - 4, width, height);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme.color(&color::ColorScheme::error));
+        painter.drawRoundedRect(pill, height / 2, height / 2);
+        painter.setFont(style.font);
+        painter.setPen(theme.color(&color::ColorScheme::onError));
+        painter.drawText(pill, Qt::AlignCenter, text);
+    }
+
     SymbolCodePoint m_icon;
     QString m_label;
+    bool m_mirrorIcon = false;
+    std::optional<int> m_badge;
 };
 
 // The strip's divider along its bottom edge.
@@ -191,6 +227,23 @@ QWidget *NavigationPopoverScaffold::tabButton(int index) const
 QWidget *NavigationPopoverScaffold::tabBody(int index) const
 {
     return index >= 0 && index < m_tabBodies.size() ? m_tabBodies.at(index) : nullptr;
+}
+
+void NavigationPopoverScaffold::setTabBadge(int index, std::optional<int> count,
+                                            const QString &accessibleName)
+{
+    if (index < 0 || index >= m_tabButtons.size())
+        return;
+    auto *button = static_cast<TabButton *>(m_tabButtons.at(index));
+    button->setBadge(count);
+    button->setAccessibleName(accessibleName);
+}
+
+std::optional<int> NavigationPopoverScaffold::tabBadge(int index) const
+{
+    if (index < 0 || index >= m_tabButtons.size())
+        return std::nullopt;
+    return static_cast<TabButton *>(m_tabButtons.at(index))->badge();
 }
 
 void NavigationPopoverScaffold::paintEvent(QPaintEvent *)

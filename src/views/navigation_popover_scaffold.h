@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 #include <functional>
 
 class QStackedWidget;
@@ -26,6 +28,7 @@ struct NavigationPopoverTab
     SymbolCodePoint icon = 0;
     QString label;
     QWidget *body = nullptr;
+    bool mirrorIconInRightToLeft = false;
 };
 
 // Which tab of a popover is selected. Published to the views under the scaffold so they can
@@ -76,6 +79,9 @@ public:
     // The strip's button of tab `index`, for tests and focus.
     QWidget *tabButton(int index) const;
     QWidget *tabBody(int index) const;
+    // A count badge on tab `index`'s icon (none when absent or 0) and the tab's accessible name.
+    void setTabBadge(int index, std::optional<int> count, const QString &accessibleName);
+    std::optional<int> tabBadge(int index) const;
     QWidget *bottomBar() const { return m_bottomBar; }
 
     QSize sizeHint() const override { return kSize; }

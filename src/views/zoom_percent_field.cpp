@@ -1,91 +1,26 @@
 #include "views/zoom_percent_field.h"
 
-#include "theme/theme_notifier.h"
-#include "views/material/editable_text.h"
 #include "views/material/text_view.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QRegularExpressionValidator>
 
 namespace quillmere {
 
 ZoomPercentField::ZoomPercentField(EditableText &text, QWidget *parent)
-    : QWidget(parent)
-    , m_input(new QLineEdit(this))
+    : DenseOutlinedField(text, QMargins(kInset, kInset, kInset, kInset), parent)
     , m_suffix(new TextView(QStringLiteral("%"), TextRole::bodyLarge, this))
 {
     setFixedWidth(kWidth);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kInset, kInset, kInset, kInset);
-    row->setSpacing(2);
-    m_input->setObjectName(QStringLiteral("pdf-zoom-field"));
-    m_input->setAccessibleName(QStringLiteral("Zoom Percent"));
-    m_input->setFrame(false);
-    m_input->setTextMargins(0, 0, 0, 0);
-    m_input->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_input->setMaxLength(4);
-    m_input->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_input));
-    m_input->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_input->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_input->installEventFilter(this);
-    text.bind(m_input);
+    input()->setObjectName(QStringLiteral("pdf-zoom-field"));
+    input()->setAccessibleName(QStringLiteral("Zoom Percent"));
+    input()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    input()->setMaxLength(4);
+    input()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), input()));
     m_suffix->setColorRole(&color::ColorScheme::onSurfaceVariant);
-    row->addWidget(m_input, 1);
-    row->addWidget(m_suffix);
-    setFocusProxy(m_input);
-    applyTheme();
-}
-
-void ZoomPercentField::applyTheme()
-{
-    const AppTheme &theme = appTheme(this);
-    m_input->setFont(theme.text.bodyLarge.font);
-    m_input->setFixedHeight(qRound(theme.text.bodyLarge.lineHeight));
-    QPalette p = m_input->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, theme.color(&color::ColorScheme::onSurface));
-    p.setColor(QPalette::Highlight, theme.color(&color::ColorScheme::primary, 0.4));
-    p.setColor(QPalette::HighlightedText, theme.color(&color::ColorScheme::onSurface));
-    p.setColor(QPalette::Disabled, QPalette::Text, theme.color(&color::ColorScheme::onSurface, 0.38));
-    if (p != m_input->palette())
-        m_input->setPalette(p);
-    update();
-}
-
-void ZoomPercentField::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyTheme();
-    QWidget::changeEvent(event);
-}
-
-bool ZoomPercentField::eventFilter(QObject *watched, QEvent *event)
-{
-    // The outline shows the focus.
-    if (watched == m_input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        update();
-    return QWidget::eventFilter(watched, event);
-}
-
-void ZoomPercentField::paintEvent(QPaintEvent *)
-{
-    using S = color::ColorScheme;
-    const AppTheme &theme = appTheme(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool focused = m_input->hasFocus();
-    const qreal width = focused ? 2 : 1;
-    const QColor color = !isEnabled() ? theme.color(&S::onSurface, 0.12)
-                                      : (focused ? theme.color(&S::primary) : theme.color(&S::outline));
-    painter.setPen(QPen(color, width));
-    painter.setBrush(Qt::NoBrush);
-    const qreal half = width / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kRadius, kRadius);
+    row()->addWidget(m_suffix);
 }
 
 } // namespace quillmere

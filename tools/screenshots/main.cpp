@@ -275,7 +275,7 @@ int main(int argc, char *argv[])
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
             savePopoverShots(mode, dir,
                              mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                             makeRoot);
+                             QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         return 0;
     }
 
@@ -335,7 +335,7 @@ int main(int argc, char *argv[])
         saveWebViewPages(mode, dir, theme);
         saveResourcesHubShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         saveRails(mode, dir, theme);
-        savePopoverShots(mode, dir, theme, makeRoot);
+        savePopoverShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         saveSupportShots(mode, dir, theme, makeRoot);
         saveAboutShots(mode, dir, theme, makeRootWithValues);
         saveSettingsShots(mode, dir, theme, makeRootWithValues);

@@ -1,99 +1,33 @@
 #include "popover_shots.h"
+#include "shot_support.h"
 
+#include "models/pdf_document_type.h"
+#include "navigation/navigation_history_controller.h"
+#include "navigation/pdf_navigation_session_state.h"
+#include "pdf/shared_pdf_viewer_controller_holder.h"
+#include "pdf/viewer_text_searcher.h"
+#include "pdfviewer/pdf_viewer_controller.h"
+#include "shell/app_shell.h"
 #include "shell/main_window.h"
 #include "shell/my_app.h"
-#include "theme/application_constants.h"
-#include "theme/theme_notifier.h"
-#include "views/material/app_bar.h"
 #include "views/material/app_search_field.h"
 #include "views/material/editable_text.h"
-#include "views/material/highlighted_text.h"
 #include "views/material/icon_button.h"
-#include "views/material/text_view.h"
-#include "views/navigation_popover_bottom_bar.h"
-#include "views/navigation_popover_scaffold.h"
 #include "views/pdf_navigation_popover.h"
+#include "views/pdf_navigation_popover_body.h"
+#include "views/pdf_outline_tab.h"
+#include "views/pdf_search_tab.h"
+#include "views/search_result_list.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QPainter>
 #include <QTest>
-#include <QVBoxLayout>
+#include <QTreeView>
 
 #include <cstdio>
 
 namespace quillmere {
 
 namespace {
-
-constexpr SymbolCodePoint kSignpost = 0xeb91;
-
-QCoro::Task<> nothing()
-{
-    co_return;
-}
-
-// The search tab: the field with "3 / 12" over a few result rows with their matches marked.
-QWidget *searchTab(EditableText *text)
-{
-    auto *tab = new QWidget;
-    auto *column = new QVBoxLayout(tab);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *field = new AppSearchField(text, QStringLiteral("Search the handbook"));
-    field->setPreviousAction([] {});
-    field->setNextAction([] {});
-    field->setStopAction([] {});
-    field->setResultCount(12);
-    field->setCurrentIndex(2);
-    column->addWidget(field);
-    column->addSpacing(8);
-    const struct
-    {
-        const char *text;
-        int page;
-    } rows[] = {
-        {"Résumé of the first movement and its motifs", 4},
-        {"The RESUME marker returns to the last rehearsal letter", 9},
-        {"Resume the ostinato after the fermata", 17},
-        {"Cadences that resume the opening key", 23},
-    };
-    for (const auto &row : rows) {
-        auto *line = new QWidget;
-        auto *items = new QHBoxLayout(line);
-        items->setContentsMargins(12, 6, 12, 6);
-        items->addWidget(new HighlightedText(QString::fromUtf8(row.text), text->text(), TextRole::bodyLarge),
-                         1);
-        auto *page = new TextView(QStringLiteral("Page %1").arg(row.page), TextRole::bodySmall);
-        page->setColorRole(&color::ColorScheme::onSurfaceVariant);
-        items->addWidget(page);
-        column->addWidget(line);
-    }
-    column->addStretch(1);
-    return tab;
-}
-
-QWidget *buildBody(EditableText *text)
-{
-    const auto button = [](SymbolCodePoint icon, const char *label, AppAction action) {
-        return new NavigationPopoverActionButton(
-            NavigationPopoverAction{icon, QString::fromLatin1(label), action}, [] { return nothing(); });
-    };
-    auto *zoom = new NavigationPopoverButtonGroup(
-        {button(0xe900, "Zoom Out", AppAction::zoomOut), button(0xe8ff, "Zoom In", AppAction::zoomIn)});
-    auto *pages = new NavigationPopoverButtonGroup({button(0xe5dc, "First Page", AppAction::firstPage),
-                                                    button(0xf46b, "Previous Page", AppAction::previousPage),
-                                                    button(0xf46a, "Next Page", AppAction::nextPage),
-                                                    button(0xe5dd, "Last Page", AppAction::lastPage)});
-    auto *spacer = new QWidget;
-    spacer->setFixedWidth(24);
-    auto *bar = new NavigationPopoverBottomBar({}, {zoom, spacer, pages});
-    return new NavigationPopoverScaffold(
-        {NavigationPopoverTab{0xe880, QStringLiteral("Search"), searchTab(text)},
-         NavigationPopoverTab{0xe8de, QStringLiteral("Table of Content"), new QWidget},
-         NavigationPopoverTab{0xe674, QStringLiteral("Thumbnails"), new QWidget}},
-        bar, 0);
-}
 
 void write(const QPixmap &pixmap, const QDir &dir, const QString &name)
 {
@@ -104,52 +38,112 @@ void write(const QPixmap &pixmap, const QDir &dir, const QString &name)
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
 }
 
+// The resting look: no hover and no focus ring.
+void rest(QWidget &window)
+{
+    QTest::mouseMove(&window, QPoint(4, window.height() - 4));
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+    QApplication::processEvents();
+}
+
+PdfNavigationPopoverBody *open(AppShell &shell, PdfNavigationTabId tab)
+{
+    shell.openPdfNavigation(tab);
+    waitUntil([&] { return shell.pdfNavigationPopover() && shell.pdfNavigationPopover()->transitionValue() == 1.0; },
+              3000);
+    return shell.pdfNavigationPopover() ? shell.pdfNavigationPopover()->findChild<PdfNavigationPopoverBody *>()
+                                        : nullptr;
+}
+
+void close(AppShell &shell)
+{
+    if (PdfNavigationPopoverRoute *route = shell.pdfNavigationPopover())
+        route->close();
+    waitUntil([&] { return !shell.pdfNavigationPopover(); }, 3000);
+}
+
 } // namespace
 
-void savePopoverShots(ThemeMode mode, const QDir &dir, const QString &suffix,
-                      const std::function<MyApp *(ThemeMode)> &makeRoot)
+void savePopoverShots(ThemeMode mode, const QDir &dir, const QString &suffix, const QString &sampleDocuments)
 {
+    CachedHandbook cache(sampleDocuments);
+    if (!cache.ok)
+        return;
+    PdfNavigationSessionState &session = PdfNavigationSessionState::of(PdfDocumentType::handbook);
+    const PdfPageDistribution distribution = session.pageDistribution();
+
     for (const QSize size : {QSize(1280, 800), QSize(600, 700)}) {
+        const QString sizeName = QStringLiteral("%1-%2x%3").arg(suffix).arg(size.width()).arg(size.height());
         MainWindow window;
-        MyApp *root = makeRoot(mode);
+        MyApp *root = cache.makeRoot(mode);
         window.setContent(root);
         window.resize(size);
-        // The PDF navigation button of the bar, at the end of its actions.
-        auto *signpost = new IconButton(kSignpost, QStringLiteral("PDF Navigation"));
-        root->findChild<AppBar *>()->addAction(signpost);
         window.show();
         window.activateWindow();
         if (!QTest::qWaitForWindowActive(&window))
             std::fprintf(stderr, "the window did not become active\n");
-        QTest::qWait(100);
-        EditableText text(QStringLiteral("resume"));
-        const PopoverColors colors = popoverColors(appTheme(root));
-        auto *route = PdfNavigationPopoverRoute::open(
-            signpost, [&text](QWidget *) { return buildBody(&text); }, colors.background, colors.border,
-            PdfNavigationPopoverSide::bottom);
-        QTest::qWait(PdfNavigationPopoverMetrics::kTransitionMs + 150);
-        // No focus ring or hover anywhere: the picture shows the resting look.
-        QTest::mouseMove(&window, QPoint(4, window.height() - 4));
-        if (QWidget *focus = QApplication::focusWidget())
-            focus->clearFocus();
-        QApplication::processEvents();
-        const QString name =
-            QStringLiteral("popover-search-%1-%2x%3").arg(suffix).arg(size.width()).arg(size.height());
-        write(window.grab(), dir, name);
+        AppShell &shell = root->shell();
+        shell.history().navigateTo(NavigationLocation::handbook);
+        SharedPdfViewerControllerHolder &holder = SharedPdfViewerControllerHolder::forType(PdfDocumentType::handbook);
+        waitUntil([&] { return holder.controller().isReady() && holder.textSearcher(); });
 
-        if (size.width() == 1280) {
-            // The arrow and the panel's corner at twice the density: the outline must stay
-            // one crisp stroke around the arrow and the curve.
-            const QPoint tip = signpost->mapTo(&window, QPoint(signpost->width() / 2, signpost->height()));
-            const QRect region = QRect(tip.x() - 200, 0, 240, 130) & window.rect();
-            QPixmap hidpi(region.size() * 2);
-            hidpi.setDevicePixelRatio(2);
-            hidpi.fill(Qt::transparent);
-            window.render(&hidpi, QPoint(), QRegion(region));
-            write(hidpi, dir, QStringLiteral("popover-arrow-2x-") + suffix);
+        // Search: a query with results over many pages, the third match current.
+        if (PdfNavigationPopoverBody *body = open(shell, PdfNavigationTabId::search)) {
+            LoadedPdfSearchTab *tab = body->findChild<PdfSearchTab *>()->loadedTab();
+            tab->searchField()->text()->setText(QStringLiteral("harmony"));
+            auto *searcher = qobject_cast<ViewerTextSearcher *>(holder.textSearcher());
+            waitUntil([&] { return searcher && !searcher->isSearching() && !searcher->matches().isEmpty(); });
+            tab->goToNextMatch();
+            tab->goToNextMatch();
+            QTest::qWait(600); // the row's fill, the scroll and the page images
+            rest(window);
+            write(window.grab(), dir, QStringLiteral("pdf-navigation-search-") + sizeName);
+
+            if (size.width() == 1280) {
+                // The arrow and the panel's corner at twice the density: the outline must stay
+                // one crisp stroke around the arrow and the curve.
+                IconButton *button = shell.pdfNavigationButton();
+                const QPoint tip = button->mapTo(&window, QPoint(button->width() / 2, button->height()));
+                const QRect region = QRect(tip.x() - 200, 0, 240, 130) & window.rect();
+                QPixmap hidpi(region.size() * 2);
+                hidpi.setDevicePixelRatio(2);
+                hidpi.fill(Qt::transparent);
+                window.render(&hidpi, QPoint(), QRegion(region));
+                write(hidpi, dir, QStringLiteral("popover-arrow-2x-") + suffix);
+            }
+            searcher->resetTextSearch();
+            close(shell);
         }
-        route->close();
-        QTest::qWait(PdfNavigationPopoverMetrics::kTransitionMs + 50);
+
+        // Table of Content: the first entries open two levels deep.
+        if (PdfNavigationPopoverBody *body = open(shell, PdfNavigationTabId::tableOfContent)) {
+            auto *outline = body->findChild<PdfOutlineTab *>();
+            waitUntil([&] { return outline->tree() != nullptr; }, 5000);
+            if (QTreeView *tree = outline->tree()) {
+                const QAbstractItemModel *model = tree->model();
+                for (int row = 0; row < std::min(2, model->rowCount()); ++row) {
+                    const QModelIndex top = model->index(row, 0);
+                    tree->expand(top);
+                    if (model->rowCount(top) > 0)
+                        tree->expand(model->index(0, 0, top));
+                }
+            }
+            QTest::qWait(300);
+            rest(window);
+            write(window.grab(), dir, QStringLiteral("pdf-navigation-outline-") + sizeName);
+            close(shell);
+        }
+
+        // Thumbnails in the double distribution: the cover alone, then pairs.
+        session.rememberPageDistribution(PdfPageDistribution::verticalDouble);
+        if (open(shell, PdfNavigationTabId::thumbnails)) {
+            QTest::qWait(1500); // the thumbnails render off the UI thread
+            rest(window);
+            write(window.grab(), dir, QStringLiteral("pdf-navigation-thumbnails-") + sizeName);
+            close(shell);
+        }
+        session.rememberPageDistribution(distribution);
     }
 }
 
