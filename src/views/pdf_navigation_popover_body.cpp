@@ -342,7 +342,8 @@ QCoro::Task<> PdfNavigationBottomBar::submitPageText(QString text)
     const QPointer<PdfNavigationBottomBar> self(this);
     const QPointer<SharedPdfViewerControllerHolder> holder = m_holder;
     const int target = qBound(1, number, qMax(1, holder->controller().pageCount()));
-    co_await holder->runSerializedNavigation([self, holder, target]() -> QCoro::Task<> {
+    // Named before the co_await: g++ 12 destroys a lambda built inside the awaited expression twice.
+    std::function<QCoro::Task<>()> go = [self, holder, target]() -> QCoro::Task<> {
         co_await goToPageKeepingZoom(holder->controller(), target);
         if (self) {
             if (QWidget *focus = QApplication::focusWidget();
@@ -353,7 +354,8 @@ QCoro::Task<> PdfNavigationBottomBar::submitPageText(QString text)
         }
         if (holder)
             holder->notifyPageSettled();
-    });
+    };
+    co_await holder->runSerializedNavigation(std::move(go));
 }
 
 QCoro::Task<> PdfNavigationBottomBar::runPaging(PdfNavigationPopoverHandlers::Handler handler)

@@ -233,8 +233,17 @@ PdfSearchTab::PdfSearchTab(SharedPdfViewerControllerHolder &holder, FocusRequest
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    connect(&holder, &SharedPdfViewerControllerHolder::textSearcherChanged, this,
-            &PdfSearchTab::followSearcher);
+    // The searcher may change while a window takes its widgets apart (the view page closing its
+    // document); the tab follows after that event, if it still exists.
+    connect(&holder, &SharedPdfViewerControllerHolder::textSearcherChanged, this, [this] {
+        if (m_followScheduled)
+            return;
+        m_followScheduled = true;
+        runAfterFrame(this, [this] {
+            m_followScheduled = false;
+            followSearcher();
+        });
+    });
     followSearcher();
 }
 
@@ -262,6 +271,7 @@ void PdfSearchTab::followSearcher()
     if (searcher) {
         m_loaded = new LoadedPdfSearchTab(*searcher, m_focusRequest, this);
         layout()->addWidget(m_loaded);
+        m_loaded->show(); // now, not when the layout gets round to it
         return;
     }
     m_placeholder = new TextView(QStringLiteral("Search becomes available once the PDF loads."),
@@ -270,6 +280,7 @@ void PdfSearchTab::followSearcher()
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setWordWrap(true);
     layout()->addWidget(m_placeholder);
+    m_placeholder->show();
 }
 
 } // namespace quillmere

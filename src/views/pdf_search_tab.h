@@ -82,6 +82,7 @@ private:
     QPointer<ViewerTextSearcher> m_searcher;
     QPointer<LoadedPdfSearchTab> m_loaded;
     QPointer<TextView> m_placeholder;
+    bool m_followScheduled = false;
 };
 
 } // namespace quillmere
