@@ -23,7 +23,7 @@ void noteImageMemoryReleased(qint64 bytes);
 void returnFreedMemoryToSystem();
 
 // Released bytes that call for a trim, and the least time between two (in milliseconds).
-inline constexpr qint64 kImageMemoryTrimBytes = 16 * 1024 * 1024;
+inline constexpr qint64 kImageMemoryTrimBytes = 32 * 1024 * 1024;
 inline constexpr qint64 kImageMemoryTrimIntervalMs = 200;
 
 } // namespace quillmere
