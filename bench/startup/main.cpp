@@ -4,13 +4,15 @@
 //   - first frame of the home page, from exec, with a fresh profile and with a profile whose
 //     documents (and the handbook's text index) are cached;
 //   - the handbook's first page painted, started with "--open handbook", documents cached;
-//   - the floor: a minimal Qt Widgets program showing one window, from exec to its first frame;
+//   - the floor: a minimal Qt Widgets program showing one window, from exec to its first frame,
+//     with the same kind of profile as the run it is compared with (a fresh one pays for the
+//     font and shader caches the toolkit writes under XDG_CACHE_HOME, whoever starts);
 //   - idle cost on the home page, on the handbook and on a web resource: CPU over the idle
 //     period (the process and its children, from /proc/PID/stat) and the timer events the
 //     main thread delivers per second.
 // Times come from the application's start-up trace (QUILLMERE_STARTUP_TRACE), which prints
-// CLOCK_MONOTONIC at each mark. Ratio = floor / ours for the slower of the two first frames
-// (>= 0.67: within 1.5x of the floor).
+// CLOCK_MONOTONIC at each mark. Ratio = floor / ours, the smaller of the fresh and the cached
+// comparisons (>= 0.67: within 1.5x of the floor).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -353,7 +355,7 @@ int main(int argc, char *argv[])
             qFatal("the handbook's text index was not written");
     }
 
-    std::vector<double> floor, floorTexture, fresh, warm, handbook, warmApplication, warmRootView;
+    std::vector<double> floor, floorFresh, floorTexture, fresh, warm, handbook, warmApplication, warmRootView;
     const auto firstFrame = [&](const QString &program, const QStringList &arguments,
                                 const QProcessEnvironment &env, const QByteArray &mark,
                                 const std::function<void(const TracedRun &)> &also = {}) {
@@ -367,14 +369,21 @@ int main(int argc, char *argv[])
     };
     // Interleaved, so that whatever else the machine does weighs on each alike.
     for (int round = 0; round < rounds; ++round) {
-        floor.push_back(firstFrame(QStringLiteral(QUILLMERE_STARTUP_FLOOR), {}, environment, "first-frame"));
+        floor.push_back(
+            firstFrame(QStringLiteral(QUILLMERE_STARTUP_FLOOR), {}, environmentFor(cached), "first-frame"));
+        {
+            Profile profile;
+            floorFresh.push_back(
+                firstFrame(QStringLiteral(QUILLMERE_STARTUP_FLOOR), {}, environmentFor(profile), "first-frame"));
+        }
         {
             Profile profile;
             fresh.push_back(firstFrame(binary, {}, environmentFor(profile), "first-frame"));
         }
 #ifdef QUILLMERE_FLOOR_TEXTURE_CHILD
         floorTexture.push_back(firstFrame(QStringLiteral(QUILLMERE_STARTUP_FLOOR),
-                                          {QStringLiteral("--texture-child")}, environment, "first-frame"));
+                                          {QStringLiteral("--texture-child")}, environmentFor(cached),
+                                          "first-frame"));
 #endif
         warm.push_back(firstFrame(binary, {}, environmentFor(cached), "first-frame", [&](const TracedRun &run) {
             warmApplication.push_back(run.markMs("application").value_or(0));
@@ -384,10 +393,12 @@ int main(int argc, char *argv[])
                                       environmentFor(cached), "pdf-first-page"));
     }
     const double floorMs = median(floor);
+    const double floorFreshMs = median(floorFresh);
     const double freshMs = median(fresh);
     const double warmMs = median(warm);
     const double handbookMs = median(handbook);
     print("floor_ms", floorMs);
+    print("floor_fresh_ms", floorFreshMs);
     if (!floorTexture.empty())
         print("floor_texture_child_ms", median(floorTexture));
     print("first_frame_fresh_ms", freshMs);
@@ -398,7 +409,7 @@ int main(int argc, char *argv[])
     print("first_frame_cached_root_view_started_ms", median(warmRootView));
     print("handbook_first_page_ms", handbookMs);
     print("handbook_over_floor_ms", handbookMs - floorMs);
-    print("ratio_fresh", floorMs / freshMs);
+    print("ratio_fresh", floorFreshMs / freshMs);
     print("ratio_cached", floorMs / warmMs);
 
     // Idle: settled after the first frame (the background refresh asks the server for the
@@ -427,6 +438,6 @@ int main(int argc, char *argv[])
 
     server.kill();
     server.waitForFinished();
-    print("ratio", floorMs / std::max(freshMs, warmMs));
+    print("ratio", std::min(floorFreshMs / freshMs, floorMs / warmMs));
     return 0;
 }
