@@ -7,9 +7,9 @@
 //   - the floor: a minimal Qt Widgets program showing one window, from exec to its first frame,
 //     with the same kind of profile as the run it is compared with (a fresh one pays for the
 //     font and shader caches the toolkit writes under XDG_CACHE_HOME, whoever starts);
-//   - idle cost on the home page, on the handbook and on a web resource: CPU over the idle
-//     period (the process and its children, from /proc/PID/stat) and the timer events the
-//     main thread delivers per second.
+//   - idle cost on the home page, on the handbook and on a web resource, once the start's
+//     background work is over: CPU over the idle period (the process and its children, from
+//     /proc/PID/stat) and the timer events the main thread delivers per second.
 // Times come from the application's start-up trace (QUILLMERE_STARTUP_TRACE), which prints
 // CLOCK_MONOTONIC at each mark. Ratio = floor / ours, the smaller of the fresh and the cached
 // comparisons (>= 0.67: within 1.5x of the floor).
@@ -428,7 +428,18 @@ int main(int argc, char *argv[])
         TracedRun run(binary, place.arguments, environmentFor(cached));
         if (!run.waitForMark(place.mark))
             qFatal("no %s for the idle %s run", place.mark.constData(), place.suffix);
-        run.collectFor(4000);
+        // Settled: the start's background work (the documents' refresh, a web page loading in
+        // the engine's processes) is over once a whole second passes at under 2 % CPU; at most
+        // 30 s.
+        run.collectFor(2000);
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 30000) {
+            const qint64 before = treeCpuTicks(run.pid());
+            run.collectFor(1000);
+            if (100.0 * double(treeCpuTicks(run.pid()) - before) / double(sysconf(_SC_CLK_TCK)) < 2)
+                break;
+        }
         const IdleCost cost = measureIdle(run, idleSeconds);
         const QByteArray suffix(place.suffix);
         print(("idle_cpu_percent_" + suffix).constData(), cost.cpuPercent);
