@@ -1,7 +1,10 @@
 // A 200 MB document refreshed from the document server on loopback (manifest, download,
-// hash, verify, commit) against `curl -s -o` of the same address, side by side in one run.
-// Prints "name: value" lines, the peak resident memory growth of ours, and "ratio: R" with
-// R = curl time / ours (1 means as fast as curl).
+// hash, verify, commit) against the like-for-like pipeline `curl -s URL | tee FILE | openssl
+// dgst -sha256` (transfer, write and hash too), side by side in one run. For information: bare
+// `curl -s -o FILE` (no hash), `openssl dgst -sha256 FILE` over the same file, and the floor of
+// this machine, the larger of the two: on two cores the transfer and the hash overlap at best.
+// Prints "name: value" lines, the peak resident memory growth of ours, ours over the floor
+// (<= 1.15 is the goal) and "ratio: R" with R = pipeline time / ours (>= 1.5 is the goal).
 #include "bench_support.h"
 #include "platform/core/preference_store.h"
 #include "services/pdf_download_service.h"
@@ -31,6 +34,20 @@ void publish(const QString &root)
     manifest.write(PdfDownloadManifest{QStringLiteral("bench"), digest, kFileBytes}.toJson().toUtf8());
 }
 
+// Seconds a command takes from start to exit; ends the benchmark if it fails.
+double timedRun(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        qFatal("%s failed", qPrintable(program));
+    return timer.nsecsElapsed() / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -50,6 +67,8 @@ int main(int argc, char *argv[])
     const QString curlTarget = scratch.filePath(QStringLiteral("curl.pdf"));
     std::vector<double> ours;
     std::vector<double> curl;
+    std::vector<double> pipeline;
+    std::vector<double> digest;
     qint64 peakGrowthKib = 0;
     for (int round = 0; round < kRounds; ++round) {
         // A fresh cache each round: the whole refresh downloads.
@@ -88,16 +107,10 @@ int main(int argc, char *argv[])
         if (!service.snapshot().hasCachedPdf)
             qFatal("the refresh failed: %s", qPrintable(service.snapshot().errorMessage.value_or(QString())));
 
-        QProcess process;
-        timer.start();
-        process.start(
-            QStringLiteral("curl"),
-            {QStringLiteral("-s"), QStringLiteral("-o"), curlTarget,
-             PdfDownloadService::pdfUriFor(config.pdfUrl, {QStringLiteral("bench"), QStringLiteral("0"), 1})
-                 .toString()});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0)
-            qFatal("curl failed");
-        curl.push_back(timer.nsecsElapsed() / 1e9);
+        const QString address =
+            PdfDownloadService::pdfUriFor(config.pdfUrl, {QStringLiteral("bench"), QStringLiteral("0"), 1})
+                .toString();
+        curl.push_back(timedRun(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), curlTarget, address}));
         if (trace) {
             rusage children{};
             getrusage(RUSAGE_CHILDREN, &children);
@@ -105,6 +118,13 @@ int main(int argc, char *argv[])
                         children.ru_utime.tv_sec + children.ru_utime.tv_usec / 1e6,
                         children.ru_stime.tv_sec + children.ru_stime.tv_usec / 1e6);
         }
+        // The hash alone, over the file just written (in the page cache, as ours reads it).
+        digest.push_back(timedRun(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-sha256"), curlTarget}));
+        QFile::remove(curlTarget);
+        pipeline.push_back(timedRun(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("curl -s \"$1\" | tee \"$2\" | openssl dgst -sha256 >/dev/null"),
+             QStringLiteral("sh"), address, curlTarget}));
         QFile::remove(curlTarget);
     }
     server.kill();
@@ -112,13 +132,22 @@ int main(int argc, char *argv[])
 
     const double oursSeconds = median(ours);
     const double curlSeconds = median(curl);
+    const double pipelineSeconds = median(pipeline);
+    const double digestSeconds = median(digest);
+    const double floorSeconds = std::max(curlSeconds, digestSeconds);
     const double megabytes = double(kFileBytes) / 1e6;
     print("file_mb", megabytes);
     print("ours_seconds", oursSeconds);
+    print("pipeline_seconds", pipelineSeconds);
     print("curl_seconds", curlSeconds);
+    print("openssl_dgst_seconds", digestSeconds);
+    print("floor_seconds", floorSeconds);
     print("ours_mb_per_second", megabytes / oursSeconds);
+    print("pipeline_mb_per_second", megabytes / pipelineSeconds);
     print("curl_mb_per_second", megabytes / curlSeconds);
     print("peak_rss_growth_mib", double(peakGrowthKib) / 1024);
-    print("ratio", curlSeconds / oursSeconds);
+    print("ratio_bare_curl", curlSeconds / oursSeconds);
+    print("ours_over_floor", oursSeconds / floorSeconds);
+    print("ratio", pipelineSeconds / oursSeconds);
     return 0;
 }

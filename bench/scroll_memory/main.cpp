@@ -1,7 +1,10 @@
 // scroll_memory [--file PDF] [--pages N]: an offscreen viewer over the 2000-page sample, scrolled through
 // every page at 100 %, 200 % and 400 %, waiting at each page for what is on screen to be rendered. Prints the
-// peak page-image bytes against the per-viewer limit, the peak resident memory growth and the 95th percentile
-// paint time. Ratio = per-viewer limit / peak page-image bytes (>= 1: within).
+// peak page-image bytes against the per-viewer limit, the peak resident memory growth over the whole run
+// (and within each zoom's pass), the resident growth left once the viewer has been idle long enough to
+// trim its images, and the 95th percentile paint time. Ratio = per-viewer limit / peak resident growth
+// (the process's memory against the image budget: >= 140 / 204, i.e. within the limit + 64 MiB, is the
+// goal).
 #include "pdf_bench_support.h"
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_image_cache_budget.h"
@@ -64,6 +67,7 @@ int main(int argc, char *argv[])
         controller.goToPage(1);
         controller.setZoom(controller.centerPosition(), zoom);
         QList<double> paints;
+        qint64 zoomPeakResident = baseline;
         QElapsedTimer clock;
         clock.start();
         for (int page = 1; page <= pages; ++page) {
@@ -77,7 +81,9 @@ int main(int argc, char *argv[])
                 QCoreApplication::processEvents();
                 waitFor([&] { return !viewer.isRendering(); }, 10000);
             }
-            peakResident = std::max(peakResident, residentKiB());
+            const qint64 resident = residentKiB();
+            peakResident = std::max(peakResident, resident);
+            zoomPeakResident = std::max(zoomPeakResident, resident);
         }
         const QString suffix = QString::number(int(zoom * 100));
         const qint64 peak = viewer.imageCache()->peakBytes();
@@ -85,8 +91,22 @@ int main(int argc, char *argv[])
         print(QStringLiteral("scroll_memory_peak_image_bytes_") + suffix, double(peak));
         print(QStringLiteral("scroll_memory_p95_paint_ms_") + suffix, percentile(paints, 0.95));
         print(QStringLiteral("scroll_memory_seconds_") + suffix, clock.elapsed() / 1000.0);
+        print(QStringLiteral("scroll_memory_peak_rss_growth_mib_") + suffix,
+              (zoomPeakResident - baseline) / 1024.0);
     }
-    print(QStringLiteral("scroll_memory_peak_rss_growth_mib"), (peakResident - baseline) / 1024.0);
-    print(QStringLiteral("ratio"), double(kViewerLimit) / double(std::max<qint64>(1, peakImages)));
+    const double peakGrowthMib = (peakResident - baseline) / 1024.0;
+    print(QStringLiteral("peak_rss_growth_mib"), peakGrowthMib);
+    print(QStringLiteral("rss_goal_mib"), double(kViewerLimit) / kMiB + 64);
+    // Scrolling has stopped: the viewer lets go of what it does not show once it has been idle.
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < params.idleImageTrimDelayMs + 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    print(QStringLiteral("rss_after_idle_mib"), (residentKiB() - baseline) / 1024.0);
+    print(QStringLiteral("image_bytes_after_idle"), double(viewer.imageCache()->usedBytes()));
+    print(QStringLiteral("ratio_images"), double(kViewerLimit) / double(std::max<qint64>(1, peakImages)));
+    print(QStringLiteral("ratio"), double(kViewerLimit) / kMiB / std::max(1.0, peakGrowthMib));
     return 0;
 }

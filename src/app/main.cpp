@@ -1,5 +1,6 @@
 #include "bootstrap/bootstrap.h"
 #include "bootstrap/quillmere_application.h"
+#include "bootstrap/startup_trace.h"
 #include "foundation/async.h"
 #include "navigation/launch_options.h"
 #include "platform/ui/single_instance.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
         return 0;
     quillmere::AppRuntime runtime;
     runtime.launchOptions = commandLine.options;
+    quillmere::installStartupTraceIfRequested([&runtime]() -> QWidget * { return runtime.root; });
     const auto onActivate = [&runtime](const QStringList &forwarded) {
         quillmere::handleActivation(runtime, forwarded);
     };

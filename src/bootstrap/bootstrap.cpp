@@ -1,4 +1,5 @@
 #include "bootstrap/bootstrap.h"
+#include "bootstrap/startup_trace.h"
 
 #include "constants/app_config.h"
 #include "constants/download_base_url.h"
@@ -184,42 +185,53 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     AppLogService &appLog = AppLogService::instance();
     appLog.installGlobalHandlers();
 
+    startupTraceMark("step-1");
     // 1. Toolkit bindings.
     initializeToolkit(app);
 
+    startupTraceMark("step-2");
     // 2. The PDF engine needs no set-up before its first document.
 
+    startupTraceMark("step-3");
     // 3. The window is shown and focused; the rest of start-up continues behind it.
     co_await configureDesktopWindow(runtime);
 
+    startupTraceMark("step-4");
     // 4. The preference store (already open when the window restored its bounds).
     PreferenceStore &preferences = openPreferences(runtime);
 
+    startupTraceMark("step-5");
     // 5. Every start-up setting, read once for the root view.
     const StartupValues values = readStartupValues(preferences);
 
+    startupTraceMark("step-6");
     // 6. The download services of the two documents.
     runtime.handbookDownloads = std::make_unique<PdfDownloadService>(preferences);
     runtime.userManualDownloads =
         std::make_unique<PdfDownloadService>(preferences, PdfDocumentConfig::userManual());
 
+    startupTraceMark("step-7");
     // 7. Their caches are validated (hashed off the UI thread) before the root view is built.
     co_await runtime.handbookDownloads->initialize();
     co_await runtime.userManualDownloads->initialize();
 
+    startupTraceMark("step-8");
     // 8. The application log: its file is written from here on, the entries kept since the
     // start first.
     appLog.setFileManagerRevealer(showItemInFileManager);
     co_await appLog.initialize();
 
+    startupTraceMark("step-9");
     // 9. Support archives that earlier runs left behind go, without holding up start-up.
     SupportEmailService &support = SupportEmailService::instance();
     support.setMailtoLauncher(openMailtoAddress);
     startDetached(support.deleteStaleLogsArchives(), QStringLiteral("while deleting stale support archives"));
 
+    startupTraceMark("step-10");
     // 10. Leaving the application deletes this run's archive.
     registerSupportArchiveExitListener(support);
 
+    startupTraceMark("step-11");
     // 11. The update check of this desktop release, against the download server's release feed.
     UpdateCheckServiceOptions updateOptions;
     updateOptions.productWebsite = QString::fromLatin1(config::kProductWebsiteUrl);
@@ -228,6 +240,7 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     StartupValues rootValues = values;
     rootValues.updateCheckService = runtime.updateCheck.get();
 
+    startupTraceMark("step-12");
     // 12. The root view.
     auto *root = new MyApp(
         preferences, rootValues,
@@ -241,6 +254,7 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     runtime.window->setContent(root);
     runtime.launchApplier->apply(root->shell(), runtime.launchOptions);
 
+    startupTraceMark("step-13");
     // 13. Both documents refresh in the background, together.
     startDetached(refreshDocuments(*runtime.handbookDownloads, *runtime.userManualDownloads),
                   QStringLiteral("while refreshing the documents"));

@@ -1,6 +1,7 @@
 #include "pdfviewer/pdf_page_image_cache.h"
 
 #include "pdfviewer/pdf_image_cache_budget.h"
+#include "pdfviewer/pdf_image_memory.h"
 
 namespace quillmere {
 
@@ -84,18 +85,40 @@ void PdfPageImageCache::remove(const PdfImageKey &key)
     auto found = m_entries.find(key);
     if (found == m_entries.end())
         return;
-    m_usedBytes -= found->bytes;
+    const qint64 bytes = found->bytes;
+    m_usedBytes -= bytes;
     if (m_budget)
-        m_budget->release(found->bytes);
+        m_budget->release(bytes);
     m_entries.erase(found);
+    noteImageMemoryReleased(bytes);
 }
 
 void PdfPageImageCache::clear()
 {
+    const qint64 bytes = m_usedBytes;
     if (m_budget)
-        m_budget->release(m_usedBytes);
+        m_budget->release(bytes);
     m_entries.clear();
     m_usedBytes = 0;
+    noteImageMemoryReleased(bytes);
+}
+
+qint64 PdfPageImageCache::releaseUnused(const QSet<PdfImageKey> &keep)
+{
+    qint64 released = 0;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->frame == m_frame || keep.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        released += it->bytes;
+        it = m_entries.erase(it);
+    }
+    m_usedBytes -= released;
+    if (m_budget)
+        m_budget->release(released);
+    noteImageMemoryReleased(released);
+    return released;
 }
 
 const PdfImageKey *PdfPageImageCache::evictionCandidate(quint64 *lastUse) const

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -56,6 +57,9 @@ public:
     std::optional<std::pair<PdfImageKey, const QImage *>> bestWholePage(int pageIndex);
     void remove(const PdfImageKey &key);
     void clear();
+    // Drops every image the current frame did not use, except those in `keep`; answers the
+    // bytes released.
+    qint64 releaseUnused(const QSet<PdfImageKey> &keep);
 
 private:
     friend class PdfImageCacheBudget;

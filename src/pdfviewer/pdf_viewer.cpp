@@ -3,6 +3,7 @@
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_future_result.h"
 #include "pdfviewer/pdf_image_cache_budget.h"
+#include "pdfviewer/pdf_image_memory.h"
 #include "pdfviewer/pdf_viewer_controller.h"
 
 #include <QKeyEvent>
@@ -51,6 +52,8 @@ PdfViewer::PdfViewer(QWidget *parent)
     m_requestTimer.setSingleShot(true);
     m_requestTimer.setInterval(0);
     connect(&m_requestTimer, &QTimer::timeout, this, &PdfViewer::updateRequests);
+    m_idleTrimTimer.setSingleShot(true);
+    connect(&m_idleTrimTimer, &QTimer::timeout, this, &PdfViewer::trimImagesWhenIdle);
 }
 
 PdfViewer::~PdfViewer()
@@ -172,6 +175,7 @@ void PdfViewer::setActive(bool active)
     m_params.active = active;
     if (!active) {
         m_requestTimer.stop();
+        m_idleTrimTimer.stop();
         releaseImages();
     }
     viewport()->update();
@@ -507,6 +511,21 @@ void PdfViewer::updateRequests()
             !m_refused.contains(needed.key))
             requestImage(needed);
     }
+    // Runs once per frame, so the trim waits for the last one.
+    m_idleTrimTimer.start(m_params.idleImageTrimDelayMs);
+}
+
+void PdfViewer::trimImagesWhenIdle()
+{
+    if (!m_cache || !m_params.active)
+        return;
+    if (!m_pending.isEmpty()) {
+        m_idleTrimTimer.start(m_params.idleImageTrimDelayMs);
+        return;
+    }
+    // The last frame's images and the neighbours stay, so nothing on screen changes.
+    m_cache->releaseUnused(m_wanted);
+    returnFreedMemoryToSystem();
 }
 
 void PdfViewer::requestImage(const NeededImage &needed)
@@ -546,6 +565,7 @@ int PdfViewer::missingImages() const
 
 void PdfViewer::releaseImages()
 {
+    m_idleTrimTimer.stop();
     for (PendingImage &pending : m_pending)
         pending.future.cancel();
     m_pending.clear();

@@ -95,6 +95,7 @@ private:
     void updateRequests();
     void requestImage(const NeededImage &needed);
     void releaseImages();
+    void trimImagesWhenIdle();
 
     // Goes to the page a paging key leads to; false for other keys.
     bool goToPageOfKey(int key, bool shift);
@@ -127,6 +128,7 @@ private:
     QHash<PdfImageKey, PendingImage> m_pending;
     quint64 m_nextRequestId = 0;
     QTimer m_requestTimer;
+    QTimer m_idleTrimTimer;
 
     enum class DragKind { none, pending, select, pan };
     DragKind m_drag = DragKind::none;

@@ -66,6 +66,9 @@ struct PdfViewerParams
     // Page images this viewer keeps at most, drawn from the shared budget when one is given.
     qint64 maxImageBytesCachedOnMemory = 100 * 1024 * 1024;
     std::shared_ptr<PdfImageCacheBudget> imageCacheBudget;
+    // After this long without a new frame, the images the view does not show (nor the
+    // neighbouring pages it keeps ready) are let go and the freed memory goes back to the system.
+    int idleImageTrimDelayMs = 2000;
 
     // Link areas are tinted with this colour unless it is fully transparent.
     QColor linkColor = Qt::transparent;

@@ -171,6 +171,54 @@ private Q_SLOTS:
         QVERIFY(viewer.imageCache()->usedBytes() <= limit);
     }
 
+    // Once nothing has changed for a while, the images of pages scrolled away go back to the
+    // shared budget; what is on screen stays, so the view shows the same without rendering.
+    void idleViewerLetsGoOfWhatItDoesNotShow()
+    {
+        auto budget = std::make_shared<PdfImageCacheBudget>(64 * 1024 * 1024);
+        Events events;
+        PdfViewerController controller;
+        PdfViewer viewer;
+        PdfViewerParams params = paramsRecording(events);
+        params.imageCacheBudget = budget;
+        params.idleImageTrimDelayMs = 300;
+        viewer.resize(600, 500);
+        viewer.show();
+        viewer.open(m_path, &controller, params);
+        QTRY_COMPARE(events.ready, 1);
+        QVERIFY(controller.setZoom(controller.centerPosition(), 4.0));
+        const auto settle = [&viewer] {
+            viewer.viewport()->repaint();
+            QTRY_VERIFY(!viewer.isRendering() && viewer.missingImages() == 0);
+            viewer.viewport()->repaint();
+        };
+        for (int page = 1; page <= 3; ++page) {
+            QVERIFY(controller.goToPage(page));
+            settle();
+        }
+        const auto pagesHeld = [&viewer] {
+            QSet<int> pages;
+            for (const PdfImageKey &key : viewer.imageCache()->keys()) {
+                if (key.isTile())
+                    pages.insert(key.pageIndex);
+            }
+            return pages;
+        };
+        QVERIFY(pagesHeld().contains(0));
+        const qint64 busy = viewer.imageCache()->usedBytes();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!pagesHeld().contains(0), 5000);
+        QCOMPARE(pagesHeld(), QSet<int>{2});
+        QVERIFY(viewer.imageCache()->usedBytes() < busy);
+        QCOMPARE(budget->usedBytes(), viewer.imageCache()->usedBytes());
+        QCOMPARE(viewer.missingImages(), 0);
+        // The trim frees nothing the next frame needs: painting again renders nothing.
+        viewer.viewport()->repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(viewer.pendingRenders(), 0);
+        QCOMPARE(viewer.missingImages(), 0);
+    }
+
     void brokenFilesEndInTheErrorCallback_data()
     {
         QTest::addColumn<QString>("kind");
