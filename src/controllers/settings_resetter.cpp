@@ -112,36 +112,43 @@ bool SettingsResetter::isEverythingAtFactoryDefaults() const
 QCoro::Task<SettingsResetter::Undo> SettingsResetter::reset(SettingsGroup group) const
 {
     // The undo may run long after this call, from an object that does not outlive it: each
-    // one hands its values to a free coroutine, whose frame keeps its own copies.
+    // one hands its values to a free coroutine, whose frame keeps its own copies. Nothing of
+    // this resetter is read once the write is under way: it is often a temporary, and the
+    // controllers may be gone (the window closed) by the time the write ends.
     switch (group) {
     case SettingsGroup::general: {
+        const QPointer<ThemeController> theme(m_theme);
         const ThemeMode mode = m_theme->mode();
         co_await m_theme->resetToFactoryDefaults();
-        co_return [theme = QPointer(m_theme), mode] { return undoTheme(theme, mode); };
+        co_return [theme, mode] { return undoTheme(theme, mode); };
     }
     case SettingsGroup::pdfNavigation: {
+        const QPointer<PdfNavigationSettingsController> settings(m_pdfNavigation);
         const PdfNavigationTabId tab = m_pdfNavigation->defaultTab();
         const PdfPageDistribution distribution = m_pdfNavigation->defaultPageDistribution();
         const bool overlay = m_pdfNavigation->pageNumberOverlayVisible();
         co_await m_pdfNavigation->resetToFactoryDefaults();
-        co_return [settings = QPointer(m_pdfNavigation), tab, distribution, overlay] {
+        co_return [settings, tab, distribution, overlay] {
             return undoPdfNavigation(settings, distribution, tab, overlay);
         };
     }
     case SettingsGroup::webResources: {
+        const QPointer<WebResourcesSettingsController> settings(m_webResources);
         const bool play = m_webResources->playVideosInFullScreen();
         co_await m_webResources->resetToFactoryDefaults();
-        co_return [settings = QPointer(m_webResources), play] { return undoWebResources(settings, play); };
+        co_return [settings, play] { return undoWebResources(settings, play); };
     }
     case SettingsGroup::resourcesMenu: {
+        const QPointer<ResourcesMenuSettingsController> settings(m_resourcesMenu);
         const bool show = m_resourcesMenu->showOpenLogsFolder();
         co_await m_resourcesMenu->resetToFactoryDefaults();
-        co_return [settings = QPointer(m_resourcesMenu), show] { return undoResourcesMenu(settings, show); };
+        co_return [settings, show] { return undoResourcesMenu(settings, show); };
     }
     case SettingsGroup::keyboard: {
+        const QPointer<KeyboardShortcutsController> keyboard(m_keyboard);
         ShortcutOverrides overrides = m_keyboard->overrides();
         co_await m_keyboard->resetToFactoryDefaults();
-        co_return [keyboard = QPointer(m_keyboard), overrides] { return undoKeyboard(keyboard, overrides); };
+        co_return [keyboard, overrides] { return undoKeyboard(keyboard, overrides); };
     }
     }
     co_return Undo([] { return nothingToUndo(); });
@@ -149,9 +156,18 @@ QCoro::Task<SettingsResetter::Undo> SettingsResetter::reset(SettingsGroup group)
 
 QCoro::Task<> SettingsResetter::resetAll() const
 {
+    // A copy in this frame (the resetter called is often a temporary), and each group only
+    // while every controller is still there.
+    const SettingsResetter resetter = *this;
+    const std::array<QPointer<QObject>, 5> controllers{m_theme, m_pdfNavigation, m_webResources,
+                                                       m_resourcesMenu, m_keyboard};
     for (const SettingsGroup group : kSettingsGroups) {
-        if (!isAtFactoryDefaults(group))
-            co_await reset(group);
+        if (std::ranges::any_of(controllers, [](const QPointer<QObject> &c) { return c.isNull(); }))
+            co_return;
+        if (!resetter.isAtFactoryDefaults(group)) {
+            QCoro::Task<Undo> resetting = resetter.reset(group);
+            co_await std::move(resetting);
+        }
     }
 }
 

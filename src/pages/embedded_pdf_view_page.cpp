@@ -140,7 +140,12 @@ EmbeddedPdfViewPage::EmbeddedPdfViewPage(QString filePath, PdfDocumentConfig doc
     });
 }
 
-EmbeddedPdfViewPage::~EmbeddedPdfViewPage() = default;
+EmbeddedPdfViewPage::~EmbeddedPdfViewPage()
+{
+    // The viewer, destroyed with the children after this, clears the holder's searcher: the
+    // holder must not call back into a page that is no longer one.
+    disconnect(&m_holder, nullptr, this, nullptr);
+}
 
 PdfViewerParams EmbeddedPdfViewPage::viewerParams(PdfPageDistribution distribution)
 {

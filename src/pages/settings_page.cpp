@@ -589,7 +589,9 @@ void SettingsPage::focusSearchField()
 QCoro::Task<> SettingsPage::resetGroup(SettingsGroup group)
 {
     const QPointer<SettingsPage> self(this);
-    const SettingsResetter::Undo undo = co_await settingsResetterOf(this).reset(group);
+    // Named: the resetter lives in this frame while the write is under way.
+    const SettingsResetter resetter = settingsResetterOf(this);
+    const SettingsResetter::Undo undo = co_await resetter.reset(group);
     if (!self)
         co_return;
     if (Snackbar *message = Snackbar::current(this))

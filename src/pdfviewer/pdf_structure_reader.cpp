@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <map>
 
@@ -143,7 +144,10 @@ private:
         PdfDestination result;
         QPDFObjectHandle page = dest.getArrayItem(0);
         if (page.isInteger()) {
-            result.pageNumber = int(page.getIntValue()) + 1;
+            // A page index as a number (remote-style destinations): a page past the end is
+            // the viewer's to refuse, but it must still be a number an int holds.
+            const long long index = std::clamp<long long>(page.getIntValue(), -1, INT_MAX - 1);
+            result.pageNumber = int(index) + 1;
         } else {
             auto found = m_pageIndexes.find(page.getObjGen());
             if (found == m_pageIndexes.end())

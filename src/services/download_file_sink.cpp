@@ -68,8 +68,16 @@ struct DownloadFileSink::State
     {
         if (failed.load(std::memory_order_acquire))
             return;
-        if (file.write(chunk) != chunk.size())
-            fail(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+        // A short write (the disk filled up part-way) goes on with the rest, so that the write
+        // that fails carries the system's reason ("No space left on device"), not "Unknown error".
+        for (qint64 done = 0; done < chunk.size();) {
+            const qint64 written = file.write(chunk.constData() + done, chunk.size() - done);
+            if (written <= 0) {
+                fail(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+                return;
+            }
+            done += written;
+        }
     }
 };
 

@@ -35,7 +35,9 @@ QCoro::Task<> confirmAndResetAllSettings(QWidget *context)
         co_return;
     if (Snackbar *message = Snackbar::current(guard))
         message->dismiss();
-    co_await settingsResetterOf(guard).resetAll();
+    // Named: the resetter lives in this frame while the writes are under way.
+    const SettingsResetter resetter = settingsResetterOf(guard);
+    co_await resetter.resetAll();
 }
 
 ResetAllSettingsButton::ResetAllSettingsButton(QWidget *parent)

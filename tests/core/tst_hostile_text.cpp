@@ -4,12 +4,14 @@
 #include "platform/core/desktop_email_composer.h"
 #include "platform/core/preference_store.h"
 #include "services/app_log_service.h"
+#include "services/support_email_service.h"
 #include "task_test_support.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace quillmere;
 
@@ -28,6 +30,17 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What UTF-8 can hold of a text: each lone surrogate becomes one replacement character (Qt's
+// encoders write "?" or U+FFFD depending on the path); nothing else changes.
+QString normalized(QString value)
+{
+    for (QChar &c : value) {
+        if (c.isSurrogate() || c == QChar::ReplacementCharacter)
+            c = QLatin1Char('?');
+    }
+    return value;
 }
 
 bool isValidUtf8(const QByteArray &bytes)
@@ -88,18 +101,60 @@ private Q_SLOTS:
         auto reopened = PreferenceStore::open(path);
         QCOMPARE(reopened->getString(QStringLiteral("settings.other")),
                  std::optional<QString>(QStringLiteral("kept")));
-        // What UTF-8 can hold of it: each lone surrogate becomes one replacement character
-        // (Qt's encoder writes "?" or U+FFFD depending on the path); nothing else changes.
-        auto normalized = [](QString value) {
-            for (QChar &c : value) {
-                if (c.isSurrogate() || c == QChar::ReplacementCharacter)
-                    c = QLatin1Char('?');
-            }
-            return value;
-        };
         const QString actual =
             reopened->getString(QStringLiteral("settings.hostile")).value_or(QStringLiteral("-"));
         QCOMPARE(normalized(actual), normalized(text));
+    }
+
+    // A support request whose summary and description are hostile, with a log that holds the
+    // same text: the log archive is made, and the mail address carries subject and body whole,
+    // field boundaries intact (a NUL or "&" in the text cannot end the body early).
+    void supportRequests_data() { hostile_data(); }
+    void supportRequests()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        AppLogServiceOptions logOptions;
+        logOptions.supportDirectory = [&dir] { return dir.path(); };
+        AppLogService log(logOptions);
+        test::awaitTask(log.initialize());
+        test::awaitTask(log.log(text));
+        test::awaitTask(log.flushAndClose());
+
+        SupportEmailServiceOptions options;
+        options.logsDirectory = [&dir]() -> std::optional<QString> { return dir.filePath(QStringLiteral("logs")); };
+        options.temporaryDirectory = [&dir] { return dir.path(); };
+        options.metadata = []() -> QCoro::Task<SupportMetadata> { co_return SupportMetadata(); };
+        options.canAttachFiles = []() -> QCoro::Task<bool> { co_return false; };
+        std::optional<QUrl> mailto;
+        options.launchMailto = [&mailto](QUrl address) -> QCoro::Task<bool> {
+            mailto = address;
+            co_return true;
+        };
+        options.logError = [](const QString &, const QString &) {};
+        SupportEmailService service(options);
+        std::optional<SupportComposeResult> result;
+        auto composing = [&]() -> QCoro::Task<> {
+            const QString summary = QStringLiteral("summary ") + text + QStringLiteral(" & more");
+            const QString description = text + QStringLiteral("\nsecond line");
+            result = co_await service.composeSupportEmail(SupportRequestType::bugReport, summary, description, true);
+        };
+        test::awaitTask(composing(), 30000);
+        QVERIFY(result.has_value());
+        QCOMPARE(result->status, SupportComposeStatus::mailtoManualAttach);
+        QVERIFY(result->attachmentPath && QFileInfo(*result->attachmentPath).size() > 0);
+        QVERIFY(result->subject.endsWith(QStringLiteral(" & more")));
+        QVERIFY(result->body.contains(QStringLiteral("Description:\n") + text + QStringLiteral("\nsecond line\n")));
+
+        QVERIFY(mailto && mailto->isValid());
+        QCOMPARE(mailto->scheme(), QStringLiteral("mailto"));
+        const QUrlQuery fields(*mailto);
+        QCOMPARE(fields.queryItems().size(), 2);
+        QCOMPARE(normalized(fields.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded)),
+                 normalized(result->subject));
+        QString crlfBody = result->body;
+        crlfBody.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        QCOMPARE(normalized(fields.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded)), normalized(crlfBody));
     }
 
     // An argument ends at its first NUL; the composer gets the whole text without them.

@@ -1,5 +1,7 @@
+#include "controllers/keyboard_shortcuts_controller.h"
 #include "controllers/pdf_navigation_settings_controller.h"
 #include "controllers/resources_menu_settings_controller.h"
+#include "controllers/settings_resetter.h"
 #include "controllers/theme_controller.h"
 #include "controllers/web_resources_settings_controller.h"
 #include "navigation/pdf_navigation_session_state.h"
@@ -208,6 +210,39 @@ private Q_SLOTS:
         QVERIFY(web.playVideosInFullScreen());
         QVERIFY(!web.launchPlayVideosInFullScreen()); // the launch value stays as read
         QCOMPARE(onDisk().value(prefkeys::playVideosInFullScreen), QJsonValue(true));
+    }
+
+    // Resets whose writes end after the window and its controllers went away (the resetter
+    // itself a temporary, as the Settings page makes it) finish without touching them.
+    void resetsOutliveTheirControllers()
+    {
+        auto theme = std::make_unique<ThemeController>(*m_store, ThemeMode::dark);
+        auto navigation = std::make_unique<PdfNavigationSettingsController>(
+            PdfPageDistribution::horizontalSingle, PdfNavigationTabId::search, false, *m_store);
+        auto web = std::make_unique<WebResourcesSettingsController>(true, *m_store);
+        auto menu = std::make_unique<ResourcesMenuSettingsController>(*m_store, true);
+        auto keyboard = std::make_unique<KeyboardShortcutsController>(ShortcutOverrides{}, m_store.get());
+        awaitTask(keyboard->setShortcuts(AppAction::home, {}));
+        const auto resetter = [&] { return SettingsResetter(*theme, *navigation, *web, *menu, *keyboard); };
+        for (SettingsGroup group : kSettingsGroups)
+            QVERIFY(!resetter().isAtFactoryDefaults(group));
+
+        QCoro::Task<> all = resetter().resetAll(); // under way: the theme's write
+        QCoro::Task<SettingsResetter::Undo> one = resetter().reset(SettingsGroup::keyboard);
+        theme.reset();
+        navigation.reset();
+        web.reset();
+        menu.reset();
+        keyboard.reset();
+        awaitTask(std::move(all));
+        awaitTask(std::move(one));
+        awaitTask(m_store->flush());
+        // The keyboard's reset was written; the groups after the theme were left alone.
+        QVERIFY(!onDisk().contains(prefkeys::keyboardShortcuts));
+        QVERIFY(!onDisk().contains(prefkeys::showOpenLogsFolder));
+        QVERIFY(!onDisk().contains(prefkeys::playVideosInFullScreen));
+        PdfNavigationSessionState::seed(PdfPageDistribution::verticalSingle,
+                                        PdfNavigationTabId::tableOfContent);
     }
 };
 

@@ -104,6 +104,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Dark Mode")} << QStringLiteral("1");
         QTest::newRow("nothing matches")
             << QStringLiteral("zebra") << QList<SettingsGroup>{} << QStringList{} << QString();
+        // Pasted text nobody means: no match, no crash, and the page answers at once.
+        QTest::newRow("lone surrogate") << QStringLiteral("da") + QChar(0xD834) + QStringLiteral("rk")
+                                        << QList<SettingsGroup>{} << QStringList{} << QString();
+        QTest::newRow("NUL") << QStringLiteral("da") + QChar(u'\0') + QStringLiteral("rk")
+                             << QList<SettingsGroup>{} << QStringList{} << QString();
+        QTest::newRow("1 MiB line") << QString(1024 * 1024, QLatin1Char('d')) << QList<SettingsGroup>{}
+                                    << QStringList{} << QString();
     }
 
     void searchFiltersItemsAndSections()

@@ -282,6 +282,37 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("ETUDE")), accented);
     }
 
+    // Queries nobody types on purpose (pasted, or from a broken clipboard) end like any other:
+    // the search over all 240 pages finishes, the query shows as typed, and the next ordinary
+    // query finds what it found before.
+    void hostileQueriesEnd_data()
+    {
+        QTest::addColumn<QString>("query");
+        QString lone = QStringLiteral("harm");
+        lone.append(QChar(0xD834)); // a high surrogate with no low one
+        QTest::newRow("lone surrogate") << lone + QStringLiteral("ony");
+        QTest::newRow("lone low surrogate alone") << QString(QChar(0xDD1E));
+        QTest::newRow("NUL") << QStringLiteral("har") + QChar(u'\0') + QStringLiteral("mony");
+        QTest::newRow("right-to-left override") << QStringLiteral("\u202Eharmony\u202C");
+        QTest::newRow("1 MiB line") << QString(1024 * 1024, QLatin1Char('a'));
+        QTest::newRow("1 MiB of hyphens") << QString(1024 * 1024, QLatin1Char('-'));
+    }
+
+    void hostileQueriesEnd()
+    {
+        QFETCH(QString, query);
+        searcher()->startTextSearch(query);
+        QTRY_VERIFY_WITH_TIMEOUT(searchFinished(), 15000);
+        QCOMPARE(searcher()->pattern(), std::optional<QString>(query));
+        for (const PdfTextMatch &match : searcher()->matches())
+            QVERIFY(match.start >= match.excerptStart && match.end <= match.excerptStart + match.excerpt.size());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_holder.isNavigationInFlight(), 15000);
+
+        searcher()->startTextSearch(QStringLiteral("harmony"));
+        QTRY_VERIFY_WITH_TIMEOUT(searchFinished(), 15000);
+        QVERIFY(searcher()->matches().size() > 100);
+    }
+
     void disposedSearcherIgnoresJumps()
     {
         auto *own = new ViewerTextSearcher(new PdfTextSearchService(&controller()), m_holder);

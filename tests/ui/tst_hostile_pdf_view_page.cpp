@@ -1,0 +1,192 @@
+// Broken and hostile documents (tools/hostile_pdfs) in the PDF view page, as the application
+// shows a cached document: each ends, in bounded time, in the error banner or in a document
+// whose outline (possibly empty) reaches the holder; its outline entries, links, page keys and
+// search all end; and the same holder then shows the sample handbook as if nothing happened.
+#include "models/pdf_document_config.h"
+#include "navigation/pdf_navigation_session_state.h"
+#include "pages/embedded_pdf_view_page.h"
+#include "pdf/pdf_view_support.h"
+#include "pdf/shared_pdf_viewer_controller_holder.h"
+#include "pdf/viewer_text_searcher.h"
+#include "pdfviewer/pdf_document.h"
+#include "pdfviewer/pdf_viewer.h"
+#include "pdfviewer/pdf_viewer_controller.h"
+#include "views/material/text_view.h"
+#include "widget_test_support.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quillmere;
+
+namespace {
+
+constexpr int kBoundMs = 20000;
+
+// Runs a task on the test's event loop for at most kBoundMs; absent when it did not end (or
+// threw).
+template<typename T> std::optional<T> awaitBounded(QCoro::Task<T> task)
+{
+    auto result = std::make_shared<std::optional<T>>();
+    auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> into,
+       std::shared_ptr<bool> finished) -> QCoro::Task<> {
+        try {
+            *into = co_await std::move(t);
+        } catch (...) {
+        }
+        *finished = true;
+    }(std::move(task), result, done);
+    (void)QTest::qWaitFor([&done] { return *done; }, kBoundMs);
+    return *result;
+}
+
+bool awaitBounded(QCoro::Task<> task)
+{
+    auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<> t, std::shared_ptr<bool> finished) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+        }
+        *finished = true;
+    }(std::move(task), done);
+    return QTest::qWaitFor([&done] { return *done; }, kBoundMs);
+}
+
+bool showsErrorBanner(const QWidget &page)
+{
+    for (const TextView *text : page.findChildren<TextView *>()) {
+        if (text->isVisible() && text->text() == PdfDocumentConfig::handbook().unavailableTitle)
+            return true;
+    }
+    return false;
+}
+
+// The first entries of an outline, depth first; a hostile outline may be very deep.
+QList<PdfOutlineNode> firstEntries(const QList<PdfOutlineNode> &outline, qsizetype limit)
+{
+    QList<PdfOutlineNode> entries;
+    QList<const PdfOutlineNode *> pending;
+    for (auto it = outline.crbegin(); it != outline.crend(); ++it)
+        pending.append(&*it);
+    while (!pending.isEmpty() && entries.size() < limit) {
+        const PdfOutlineNode *node = pending.takeLast();
+        entries.append(PdfOutlineNode{node->title, node->destination, {}});
+        for (auto it = node->children.crbegin(); it != node->children.crend(); ++it)
+            pending.append(&*it);
+    }
+    return entries;
+}
+
+} // namespace
+
+class TestHostilePdfViewPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        test::prepareUi();
+        PdfNavigationSessionState::seed(PdfPageDistribution::verticalSingle,
+                                        PdfNavigationTabId::tableOfContent);
+    }
+
+    void documents_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("expected"); // 1: shows, 0: error banner, -1: either
+        const QDir dir(QStringLiteral(QUILLMERE_HOSTILE_PDFS_DIR));
+        const QStringList files = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 13);
+        const QHash<QString, int> expectations{
+            {"encrypted.pdf", 0},          {"zero-pages.pdf", 0},
+            {"outline-next-cycle.pdf", 1}, {"outline-first-cycle.pdf", 1},
+            {"outline-10000-deep.pdf", 1}, {"destination-past-the-end.pdf", 1},
+            {"hostile-links.pdf", 1},      {"recursive-form.pdf", 1},
+            {"huge-mediabox.pdf", 1},
+        };
+        for (const QString &file : files)
+            QTest::newRow(qPrintable(file)) << dir.filePath(file) << expectations.value(file, -1);
+    }
+
+    void documents()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, expected);
+        SharedPdfViewerControllerHolder holder;
+        PdfViewerController &controller = holder.controller();
+        {
+            EmbeddedPdfViewPage page(file, PdfDocumentConfig::handbook(), holder);
+            page.resize(900, 700);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            QTRY_VERIFY_WITH_TIMEOUT(showsErrorBanner(page) || holder.outline().has_value(), kBoundMs);
+            const bool shown = !showsErrorBanner(page);
+            if (expected >= 0)
+                QCOMPARE(shown, expected == 1);
+            if (!shown) {
+                QVERIFY(!controller.isReady());
+                QVERIFY(!holder.documentRef());
+            } else {
+                QVERIFY(controller.isReady());
+                QVERIFY(controller.pageCount() >= 1);
+                const std::shared_ptr<PdfDocument> document = holder.documentRef();
+                QVERIFY(document);
+
+                // Every outline entry (the first hundred of a deep one) leads somewhere or is
+                // refused, and the view stays on a page of the document.
+                for (const PdfOutlineNode &entry : firstEntries(*holder.outline(), 100)) {
+                    PdfLink link;
+                    link.destination = entry.destination;
+                    QVERIFY2(awaitBounded(followPdfLink(link, holder, {})), qPrintable(entry.title));
+                    QVERIFY(controller.pageNumber().value_or(1) >= 1);
+                    QVERIFY(controller.pageNumber().value_or(1) <= controller.pageCount());
+                }
+
+                // Links: only web and mail addresses reach the desktop; the others are refused.
+                const auto links = awaitBounded(document->loadPageLinks(0));
+                QVERIFY2(links.has_value(), "the links were not read in time");
+                QList<QUrl> launched;
+                int refused = 0;
+                const auto launcher = [&launched](QUrl url) -> QCoro::Task<bool> {
+                    launched << url;
+                    co_return true;
+                };
+                for (const PdfLink &link : *links)
+                    QVERIFY(awaitBounded(followPdfLink(link, holder, [&refused] { ++refused; }, launcher)));
+                for (const QUrl &url : launched)
+                    QVERIFY2(QStringList({"http", "https", "mailto"}).contains(url.scheme()),
+                             qPrintable(url.toString()));
+                if (file.endsWith(QLatin1String("hostile-links.pdf")))
+                    QVERIFY(refused >= 2); // javascript: and file:
+
+                // Page keys reach the last page, and a search over the document ends.
+                QTest::keyClick(page.viewer(), Qt::Key_End);
+                QTRY_COMPARE_WITH_TIMEOUT(controller.pageNumber().value_or(0), controller.pageCount(), kBoundMs);
+                auto *searcher = qobject_cast<ViewerTextSearcher *>(holder.textSearcher());
+                QVERIFY(searcher);
+                searcher->startTextSearch(QStringLiteral("hostile"));
+                QTRY_VERIFY_WITH_TIMEOUT(!searcher->isSearching(), kBoundMs);
+                QTRY_VERIFY_WITH_TIMEOUT(!holder.isNavigationInFlight(), kBoundMs);
+            }
+        }
+
+        // The same holder takes the sample handbook next, outline and all.
+        EmbeddedPdfViewPage next(QStringLiteral(QUILLMERE_SAMPLE_PDF), PdfDocumentConfig::handbook(), holder);
+        next.resize(900, 700);
+        next.show();
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isReady(), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(holder.outline().has_value() && !holder.outline()->isEmpty(), kBoundMs);
+        QVERIFY(controller.pageCount() >= 240);
+        QTest::keyClick(next.viewer(), Qt::Key_PageDown);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.pageNumber().value_or(0), 2, kBoundMs);
+    }
+};
+
+QTEST_MAIN(TestHostilePdfViewPage)
+#include "tst_hostile_pdf_view_page.moc"
