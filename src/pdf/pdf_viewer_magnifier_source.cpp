@@ -54,6 +54,11 @@ void PdfViewerMagnifierSource::followSearcher()
             connect(searcher, &ViewerTextSearcher::changed, this, &PdfViewerMagnifierSource::changed);
 }
 
+SharedPdfViewerControllerHolder *PdfViewerMagnifierSource::holder() const
+{
+    return m_holder;
+}
+
 bool PdfViewerMagnifierSource::isReady() const
 {
     return m_holder && m_holder->controller().isReady();

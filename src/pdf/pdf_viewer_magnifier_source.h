@@ -30,7 +30,7 @@ public:
     explicit PdfViewerMagnifierSource(SharedPdfViewerControllerHolder &holder, QObject *parent = nullptr);
     ~PdfViewerMagnifierSource() override;
 
-    SharedPdfViewerControllerHolder *holder() const { return m_holder; }
+    SharedPdfViewerControllerHolder *holder() const;
     bool isReady() const;
     double zoom() const;
     // Empty while the viewer is not ready.

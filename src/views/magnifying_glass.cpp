@@ -94,6 +94,11 @@ MagnifyingGlass::~MagnifyingGlass()
     delete m_frame.data();
 }
 
+MagnifyingGlassFrame *MagnifyingGlass::frame() const
+{
+    return m_frame;
+}
+
 void MagnifyingGlass::setArea(QRectF area)
 {
     if (area == m_area)

@@ -44,7 +44,7 @@ public:
     bool isSettling() const { return m_settle.state() == QAbstractAnimation::Running; }
     MagnifyingGlassContent *content() const { return m_content; }
     MagnifyingGlassPill *pill() const { return m_pill; }
-    MagnifyingGlassFrame *frame() const { return m_frame; }
+    MagnifyingGlassFrame *frame() const;
 
     // Steps the shared magnification one step up or down, when there is one.
     void stepMagnification(bool up);

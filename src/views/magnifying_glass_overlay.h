@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/magnifying_glass.h"
 #include "views/magnifying_glass_content.h"
 #include "views/scope.h"
 
@@ -11,8 +12,6 @@
 #include <optional>
 
 namespace quillmere {
-
-class MagnifyingGlass;
 
 // The area the magnifying glass lives in: the shell publishes one, the Resources hub attaches
 // the panel that shows its entries.
