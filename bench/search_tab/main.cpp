@@ -5,6 +5,7 @@
 // - the turns of the event loop while that happens (what a frame has to wait for): median,
 //   95th percentile and longest, with and without the tab;
 // - painting the list while scrolling through it: median and longest paint.
+// Ratio: 8 ms over the larger 95th percentile of the two (goal >= 1).
 // The search starts on page N (1000 by default), so that it wraps around and inserts the
 // earlier pages' results above the rows already shown.
 #include "input/focus_request.h"
@@ -161,6 +162,12 @@ int main(int argc, char *argv[])
     printTurns(QStringLiteral("search_with_tab"), tabTurns);
     print(QStringLiteral("scroll_paints"), QString::number(paints.size()));
     print(QStringLiteral("scroll_paint_median_ms"), median(paints));
+    print(QStringLiteral("scroll_paint_p95_ms"), percentile(paints, 0.95));
     print(QStringLiteral("scroll_paint_max_ms"), percentile(paints, 1.0));
+    // Headline: the frame budget (8 ms at the 95th percentile) over the worse of the turns while
+    // results stream in and the paints while scrolling; >= 1 meets it. The search alone above is
+    // the reference the tab's turns compare with.
+    const double worst95 = std::max(percentile(tabTurns, 0.95), percentile(paints, 0.95));
+    print(QStringLiteral("ratio"), 8.0 / std::max(0.001, worst95));
     return 0;
 }

@@ -104,7 +104,8 @@ bool NavigationPopoverActionButton::event(QEvent *event)
     case QEvent::ParentChange:
     case QEvent::Show:
     case QEvent::EnabledChange:
-        refreshTooltip();
+        if (m_tooltip) // not while the constructor sets the button up
+            refreshTooltip();
         break;
     default:
         break;

@@ -94,7 +94,7 @@ private:
     PressHandler m_onPressed;
     SecondaryHandler m_onSecondary;
     QString m_secondaryHint;
-    AutoDismissTooltip *m_tooltip;
+    AutoDismissTooltip *m_tooltip = nullptr;
     QTimer m_longPress;
     QMetaObject::Connection m_shortcutsChanged;
 };

@@ -33,6 +33,24 @@ namespace quillmere {
 
 namespace {
 
+// The space between two groups of the bar: its full width where the popover has room, less
+// down to a minimum in a narrow window, so that no button or the page field is squeezed.
+class GroupGap : public QWidget
+{
+public:
+    GroupGap(int preferred, int minimum)
+        : m_preferred(preferred)
+    {
+        setMinimumWidth(minimum);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override { return {m_preferred, 0}; }
+
+private:
+    int m_preferred;
+};
+
 struct TabEntry
 {
     PdfNavigationTabId id;
@@ -179,11 +197,7 @@ PdfNavigationBottomBar::PdfNavigationBottomBar(SharedPdfViewerControllerHolder &
     QWidget *last = makeButton(kLastPage, m_handlers.lastPage, true);
     auto *pageGroup = new NavigationPopoverButtonGroup({first, previous, field, next, last});
 
-    const auto gap = [] {
-        auto *spacer = new QWidget;
-        spacer->setFixedWidth(kGroupGap);
-        return spacer;
-    };
+    const auto gap = [] { return new GroupGap(kGroupGap, kMinimumGroupGap); };
     m_bar = new NavigationPopoverBottomBar({}, {selector, gap(), zoomGroup, gap(), pageGroup}, this);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -342,7 +356,8 @@ QCoro::Task<> PdfNavigationBottomBar::submitPageText(QString text)
     const QPointer<PdfNavigationBottomBar> self(this);
     const QPointer<SharedPdfViewerControllerHolder> holder = m_holder;
     const int target = qBound(1, number, qMax(1, holder->controller().pageCount()));
-    co_await holder->runSerializedNavigation([self, holder, target]() -> QCoro::Task<> {
+    // Named before the co_await: g++ 12 destroys a lambda built inside the awaited expression twice.
+    std::function<QCoro::Task<>()> go = [self, holder, target]() -> QCoro::Task<> {
         co_await goToPageKeepingZoom(holder->controller(), target);
         if (self) {
             if (QWidget *focus = QApplication::focusWidget();
@@ -353,7 +368,8 @@ QCoro::Task<> PdfNavigationBottomBar::submitPageText(QString text)
         }
         if (holder)
             holder->notifyPageSettled();
-    });
+    };
+    co_await holder->runSerializedNavigation(std::move(go));
 }
 
 QCoro::Task<> PdfNavigationBottomBar::runPaging(PdfNavigationPopoverHandlers::Handler handler)

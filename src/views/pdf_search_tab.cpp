@@ -104,6 +104,8 @@ LoadedPdfSearchTab::LoadedPdfSearchTab(ViewerTextSearcher &searcher, FocusReques
 
     connect(m_text, &EditableText::textChanged, this, &LoadedPdfSearchTab::queryChanged);
     connect(&searcher, &ViewerTextSearcher::changed, this, &LoadedPdfSearchTab::refresh);
+    m_listUpdate.setSingleShot(true);
+    connect(&m_listUpdate, &QTimer::timeout, this, [this] { updateList(true); });
     connect(&focusRequest, &FocusRequest::changed, this, &LoadedPdfSearchTab::handleFocusRequest);
     refresh();
     handleFocusRequest();
@@ -134,11 +136,10 @@ void LoadedPdfSearchTab::refresh()
 {
     if (!m_searcher)
         return;
-    const QList<PdfTextMatch> &matches = m_searcher->matches();
     const std::optional<int> current = m_searcher->currentIndex();
-    const int count = int(matches.size());
-    m_list->setMatches(matches);
-    m_list->setCurrentIndex(current);
+    const int count = int(m_searcher->matches().size());
+    const bool searching = m_searcher->isSearching();
+    updateList(!searching);
 
     const std::optional<bool> hasNext = current && *current + 1 < count;
     const std::optional<bool> hasPrevious = current && *current > 0;
@@ -153,7 +154,6 @@ void LoadedPdfSearchTab::refresh()
     if (shown.hasPrevious != hasPrevious)
         m_field->setHasPrevious(hasPrevious);
 
-    const bool searching = m_searcher->isSearching();
     if (searching != m_stopShown) {
         m_stopShown = searching;
         m_field->setStopAction(searching ? AppSearchField::Action([this] {
@@ -165,6 +165,21 @@ void LoadedPdfSearchTab::refresh()
     m_progress->setVisible(searching);
     if (searching)
         m_progress->setValue(m_searcher->searchProgress());
+}
+
+void LoadedPdfSearchTab::updateList(bool now)
+{
+    if (!m_searcher)
+        return;
+    if (!now && m_sinceListUpdate.isValid() && m_sinceListUpdate.elapsed() < kListUpdateMs) {
+        if (!m_listUpdate.isActive())
+            m_listUpdate.start(int(kListUpdateMs - m_sinceListUpdate.elapsed()));
+        return;
+    }
+    m_listUpdate.stop();
+    m_sinceListUpdate.start();
+    m_list->setMatches(m_searcher->matches());
+    m_list->setCurrentIndex(m_searcher->currentIndex());
 }
 
 void LoadedPdfSearchTab::handleFocusRequest()
@@ -233,8 +248,17 @@ PdfSearchTab::PdfSearchTab(SharedPdfViewerControllerHolder &holder, FocusRequest
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    connect(&holder, &SharedPdfViewerControllerHolder::textSearcherChanged, this,
-            &PdfSearchTab::followSearcher);
+    // The searcher may change while a window takes its widgets apart (the view page closing its
+    // document); the tab follows after that event, if it still exists.
+    connect(&holder, &SharedPdfViewerControllerHolder::textSearcherChanged, this, [this] {
+        if (m_followScheduled)
+            return;
+        m_followScheduled = true;
+        runAfterFrame(this, [this] {
+            m_followScheduled = false;
+            followSearcher();
+        });
+    });
     followSearcher();
 }
 
@@ -262,6 +286,7 @@ void PdfSearchTab::followSearcher()
     if (searcher) {
         m_loaded = new LoadedPdfSearchTab(*searcher, m_focusRequest, this);
         layout()->addWidget(m_loaded);
+        m_loaded->show(); // now, not when the layout gets round to it
         return;
     }
     m_placeholder = new TextView(QStringLiteral("Search becomes available once the PDF loads."),
@@ -270,6 +295,7 @@ void PdfSearchTab::followSearcher()
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setWordWrap(true);
     layout()->addWidget(m_placeholder);
+    m_placeholder->show();
 }
 
 } // namespace quillmere

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -27,6 +29,9 @@ class LoadedPdfSearchTab : public QWidget
 public:
     static constexpr int kFieldInset = 8;
     static constexpr int kFieldGap = 12;
+    // While a search runs the list takes its matches at most this often (the counter follows
+    // every change): each take lets the searcher copy its whole list on its next change.
+    static constexpr int kListUpdateMs = 100;
 
     LoadedPdfSearchTab(ViewerTextSearcher &searcher, FocusRequest &focusRequest, QWidget *parent = nullptr);
     ~LoadedPdfSearchTab() override;
@@ -42,6 +47,7 @@ public:
 
 private:
     void refresh();
+    void updateList(bool now);
     void queryChanged(const QString &text);
     void handleFocusRequest();
     void focusField();
@@ -57,6 +63,8 @@ private:
     AppSearchField *m_field;
     SearchResultList *m_list;
     bool m_stopShown = false;
+    QTimer m_listUpdate;
+    QElapsedTimer m_sinceListUpdate;
 };
 
 // The Search tab of the PDF navigation popover: follows the holder's text searcher, with a
@@ -82,6 +90,7 @@ private:
     QPointer<ViewerTextSearcher> m_searcher;
     QPointer<LoadedPdfSearchTab> m_loaded;
     QPointer<TextView> m_placeholder;
+    bool m_followScheduled = false;
 };
 
 } // namespace quillmere

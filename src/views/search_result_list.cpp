@@ -278,8 +278,17 @@ void SearchResultList::setMatches(const QList<PdfTextMatch> &matches)
         return;
     checkItemLayout();
     const qsizetype rowsBefore = m_items.size();
+    const qsizetype shownCount = m_shown.size();
     if (m_shown.isEmpty()) {
         clearRows();
+        extend(matches);
+    } else if (matches.size() > shownCount && sameMatch(matches.first(), m_shown.first()) &&
+               sameMatch(matches.at(shownCount / 2), m_shown.at(shownCount / 2)) &&
+               sameMatch(matches.at(shownCount - 1), m_shown.last()) &&
+               matches.at(shownCount).pageNumber > m_shown.last().pageNumber) {
+        // The usual change while a search runs: pages after the shown ones. Matches come a
+        // page at a time in page order, so a page put in between would have moved the last
+        // shown one; the rows are extended without walking the whole list again.
         extend(matches);
     } else {
         // Where each shown match went; a match new on a page already shown means the rows

@@ -10,6 +10,7 @@
 #include "pdf/pdf_page_actions.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdf/viewer_text_searcher.h"
+#include "pdf/zoom_preserving_pdf_navigation.h"
 #include "pdfviewer/pdf_viewer.h"
 #include "platform/core/preference_store.h"
 #include "services/pdf_download_service.h"
@@ -280,7 +281,7 @@ private Q_SLOTS:
         QTest::keyClicks(input, QStringLiteral("12"));
         f.holder.controller().goToPage(5);
         f.holder.notifyPageSettled();
-        QCOMPARE(bar->pageText(), QStringLiteral("112"));
+        QCOMPARE(bar->pageText(), QStringLiteral("12")); // focusing selected the "1" shown
     }
 
     // The Search tab names its results count; a badge carries it when there are any.

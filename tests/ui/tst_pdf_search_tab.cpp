@@ -190,7 +190,7 @@ private Q_SLOTS:
             << kEmoji + QStringLiteral(" target ") + kEmoji << 3 << 9 << kEmoji + QStringLiteral(" ")
             << "target" << QStringLiteral(" ") + kEmoji;
         QTest::newRow("line-end marks and ligature codes cleaned")
-            << QStringLiteral("ef\u0012cient har\u0002mony") << 10 << 18 << QStringLiteral("efficient ")
+            << QStringLiteral("ef\u0012cient har\u0002mony") << 9 << 17 << QStringLiteral("efficient ")
             << "harmony"
             << "";
         QTest::newRow("offsets outside the text are clamped") << QStringLiteral("short") << -4 << 99 << ""
@@ -228,7 +228,7 @@ private Q_SLOTS:
 
         auto *first = new ViewerTextSearcher(new PdfTextSearchService(&holder.controller()), holder);
         holder.replaceTextSearcher(first);
-        QVERIFY(!tab->placeholder());
+        QTRY_VERIFY(!tab->placeholder());
         QPointer<LoadedPdfSearchTab> firstTab = tab->loadedTab();
         QVERIFY(firstTab);
         QCOMPARE(firstTab->searcher(), first);
@@ -236,12 +236,12 @@ private Q_SLOTS:
 
         holder.replaceTextSearcher(
             new ViewerTextSearcher(new PdfTextSearchService(&holder.controller()), holder));
-        QVERIFY(!firstTab);
+        QTRY_VERIFY(!firstTab);
         QVERIFY(tab->loadedTab());
         QCOMPARE(tab->loadedTab()->searcher(), holder.textSearcher());
 
         holder.replaceTextSearcher(nullptr);
-        QVERIFY(!tab->loadedTab());
+        QTRY_VERIFY(!tab->loadedTab());
         QVERIFY(tab->placeholder());
     }
 
@@ -501,6 +501,9 @@ private Q_SLOTS:
     // Escape in the field closes the whole popover, not only the field's focus.
     void escapeClosesThePopover()
     {
+        // The tabs of the earlier tests were windows of their own: the document's is active again.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QPointer<PdfSearchTab> tab;
         QPointer<PdfNavigationPopoverRoute> route = PdfNavigationPopoverRoute::open(
             m_anchor,

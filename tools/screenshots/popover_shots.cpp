@@ -122,11 +122,20 @@ void savePopoverShots(ThemeMode mode, const QDir &dir, const QString &suffix, co
             waitUntil([&] { return outline->tree() != nullptr; }, 5000);
             if (QTreeView *tree = outline->tree()) {
                 const QAbstractItemModel *model = tree->model();
-                for (int row = 0; row < std::min(2, model->rowCount()); ++row) {
+                // The first two parts, and in each the first chapter with sections.
+                int opened = 0;
+                for (int row = 0; row < model->rowCount() && opened < 2; ++row) {
                     const QModelIndex top = model->index(row, 0);
+                    if (model->rowCount(top) == 0)
+                        continue;
                     tree->expand(top);
-                    if (model->rowCount(top) > 0)
-                        tree->expand(model->index(0, 0, top));
+                    ++opened;
+                    for (int child = 0; child < model->rowCount(top); ++child) {
+                        if (model->rowCount(model->index(child, 0, top)) > 0) {
+                            tree->expand(model->index(child, 0, top));
+                            break;
+                        }
+                    }
                 }
             }
             QTest::qWait(300);
