@@ -205,15 +205,19 @@ private Q_SLOTS:
         int settled = 0;
         int running = 0;
         int mostAtOnce = 0;
+        bool pressedDuringTheFirst = false;
         connect(&holder, &SharedPdfViewerControllerHolder::pageSettled, this, [&settled] { ++settled; });
         connect(&holder, &SharedPdfViewerControllerHolder::navigationInFlightChanged, this, [&] {
             running += holder.isNavigationInFlight() ? 1 : -1;
             mostAtOnce = std::max(mostAtOnce, running);
+            // A chord arriving while the first page change runs is dropped.
+            if (holder.isNavigationInFlight() && !pressedDuringTheFirst) {
+                pressedDuringTheFirst = true;
+                chord(Qt::Key_Down, Qt::ControlModifier);
+            }
         });
-        // Two chords at once: the second arrives while the first runs and is dropped.
         chord(Qt::Key_Down, Qt::ControlModifier);
-        QVERIFY(holder.isNavigationInFlight());
-        chord(Qt::Key_Down, Qt::ControlModifier);
+        QVERIFY(pressedDuringTheFirst);
         QTRY_VERIFY(!holder.isNavigationInFlight());
         QTRY_COMPARE(holder.controller().pageNumber(), std::optional(2));
         QCOMPARE(settled, 1);
