@@ -248,6 +248,11 @@ QWidget *ResourcesHubPage::currentPanel() const
     return m_stack->currentWidget();
 }
 
+QWidget *ResourcesHubPage::contentArea() const
+{
+    return m_stack;
+}
+
 PdfDownloadService *ResourcesHubPage::serviceFor(PdfDocumentType type) const
 {
     return type == PdfDocumentType::handbook ? m_arguments.handbookPdfDownloadService

@@ -69,6 +69,8 @@ public:
     OverflowNavigationRail &rail() const { return *m_rail; }
     QWidget *panel(ResourcesSubDestinationIndex index) const;
     QWidget *currentPanel() const;
+    // The stack of panels: the area the magnifying glass lives in.
+    QWidget *contentArea() const;
     // The visible entries in rail order.
     QList<ResourcesSubDestinationIndex> visibleEntries() const { return m_visible; }
 

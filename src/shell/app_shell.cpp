@@ -7,8 +7,10 @@
 #include "navigation/resources_selection.h"
 #include "navigation/web_view_navigation_generation_tracker.h"
 #include "pages/resources_hub_page.h"
+#include "pdf/pdf_magnifier_content.h"
 #include "pdf/pdf_page_actions.h"
 #include "pdf/pdf_text_index_keeper.h"
+#include "pdf/pdf_view_support.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "services/app_log_service.h"
 #include "services/pdf_download_service.h"
@@ -21,6 +23,8 @@
 #include "theme/theme_notifier.h"
 #include "views/about_app_button.h"
 #include "views/keyboard_shortcuts_scope.h"
+#include "views/magnifying_glass_content.h"
+#include "views/magnifying_glass_overlay.h"
 #include "views/material/app_bar.h"
 #include "views/material/icon_button.h"
 #include "views/navigation_drawer.h"
@@ -45,6 +49,7 @@ constexpr SymbolCodePoint kArrowBack = 0xe5c4;
 constexpr SymbolCodePoint kArrowForward = 0xe5c8;
 constexpr SymbolCodePoint kMenu = 0xe5d2;
 constexpr SymbolCodePoint kSignpost = 0xeb91;
+constexpr SymbolCodePoint kLoupe = 0xe8ff;
 } // namespace
 
 AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, QWidget *parent)
@@ -57,6 +62,8 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     , m_back(new IconButton(kArrowBack, QStringLiteral("Back"), m_appBar))
     , m_forward(new IconButton(kArrowForward, QStringLiteral("Forward"), m_appBar))
     , m_pdfNavigation(new IconButton(kSignpost, QStringLiteral("PDF Navigation"), m_appBar))
+    , m_magnifyingGlass(new IconButton(kLoupe, QStringLiteral("Magnifying Glass"), m_appBar))
+    , m_glassArea(new MagnifyingGlassAreaKey(this))
     , m_pages(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("AppShell"));
@@ -87,6 +94,12 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     // PDF navigation: shown while an available document is on screen.
     m_pdfNavigation->setObjectName(QStringLiteral("pdf-navigation-button"));
     m_pdfNavigation->setVisible(false);
+    // The magnifying glass: shown while there is something to magnify, filled while on.
+    m_magnifyingGlass->setObjectName(QStringLiteral("magnifying-glass-button"));
+    m_magnifyingGlass->setVisible(false);
+    m_appBar->addAction(m_magnifyingGlass);
+    connect(m_magnifyingGlass, &IconButton::clicked, this, &AppShell::toggleMagnifyingGlass);
+    MagnifyingGlassScope.install(this, m_glassArea);
     m_appBar->addAction(m_pdfNavigation);
     connect(m_pdfNavigation, &IconButton::clicked, this, [this] { handleSignpostPressed(m_pdfNavigation); });
     m_appBar->addAction(m_back);
@@ -116,6 +129,8 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
                                ? buildResourcesHub()
                                : pageBuilder(root, RootDestination::home, noGenerations, ignoreWebViewState));
     }
+    // The glass lives over the panel that shows the hub's entries.
+    m_glassArea->attach(m_hub->contentArea());
     // A choice in the hub's rail moves the location while Resources is shown.
     connect(m_resourcesSelection, &Observable::changed, this, &AppShell::followResourcesSelection);
 
@@ -134,6 +149,7 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
             std::exchange(m_releaseWebViewCover, {})();
         if (open)
             m_releaseWebViewCover = WebViewCover::instance().cover();
+        refreshMagnifyingGlass();
     });
     connect(m_drawer, &NavigationDrawer::destinationSelected, this, &AppShell::handleDrawerSelection);
     connect(m_drawer, &NavigationDrawer::quitRequested, this, [this] {
@@ -156,6 +172,7 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
             connect(downloads, &Observable::changed, this, [this] {
                 refreshActionHandlers();
                 refreshBarButtons();
+                refreshMagnifyingGlass();
             });
     }
 
@@ -240,6 +257,7 @@ AppActionHandlerMap AppShell::pdfActionHandlers()
     SharedPdfViewerControllerHolder *holder = &SharedPdfViewerControllerHolder::forType(*type);
     PdfNavigationSessionState *session = &PdfNavigationSessionState::of(*type);
     handlers.insert(AppAction::pdfNavigation, [this] { openPdfNavigation(); });
+    handlers.insert(AppAction::pdfMagnifyingGlass, [this] { toggleMagnifyingGlass(); });
     handlers.insert(AppAction::pdfSearchTab, [this] { openPdfNavigation(PdfNavigationTabId::search); });
     handlers.insert(AppAction::pdfSearchField, [this] { openPdfNavigation(PdfNavigationTabId::search); });
     handlers.insert(AppAction::pdfTableOfContentTab,
@@ -332,8 +350,70 @@ void AppShell::handleSignpostPressed(QWidget *anchor)
         openPdfNavigationPopover(anchor, holder, PdfNavigationSessionState::of(*type), std::move(handlers));
 }
 
+bool AppShell::canMagnify() const
+{
+    // A web page's glass joins once web pages offer their own content.
+    return activeAvailablePdfDocument().has_value();
+}
+
+bool AppShell::isMagnifyingGlassOn()
+{
+    if (m_glassSubDestination &&
+        (!canMagnify() || *m_glassSubDestination != effectiveActiveResourcesSubDestinationIndex()))
+        m_glassSubDestination.reset();
+    return m_glassSubDestination.has_value();
+}
+
+void AppShell::toggleMagnifyingGlass()
+{
+    if (!canMagnify())
+        return;
+    if (isMagnifyingGlassOn())
+        m_glassSubDestination.reset();
+    else
+        m_glassSubDestination = effectiveActiveResourcesSubDestinationIndex();
+    refreshMagnifyingGlass();
+}
+
+MagnifyingGlassOverlay *AppShell::magnifyingGlassOverlay() const
+{
+    return m_glassOverlay;
+}
+
+void AppShell::refreshMagnifyingGlass()
+{
+    const bool on = isMagnifyingGlassOn();
+    m_magnifyingGlass->setVisible(canMagnify());
+    m_magnifyingGlass->setSelected(on);
+    const bool shown = on && !m_drawer->isOpen();
+    if (!shown) {
+        delete m_glassOverlay.data();
+        return;
+    }
+    if (m_glassOverlay)
+        return;
+    MagnifyingGlassOverlay::Arguments arguments;
+    arguments.areaKey = m_glassArea;
+    arguments.glassKey = toInt(*m_glassSubDestination);
+    arguments.contentBuilder = [this](QWidget *glass) { return buildMagnifiedContent(glass); };
+    arguments.onClose = [this] { toggleMagnifyingGlass(); };
+    m_glassOverlay = new MagnifyingGlassOverlay(std::move(arguments), this);
+    // Under the drawer, which hides it anyway, and above everything else of the frame.
+    m_drawer->raise();
+}
+
+MagnifyingGlassContent *AppShell::buildMagnifiedContent(QWidget *glass)
+{
+    // The document shown now, rendered afresh; otherwise the enlarged pixels of the pages.
+    if (const std::optional<PdfDocumentType> type = activeAvailablePdfDocument())
+        return new PdfMagnifierContent(SharedPdfViewerControllerHolder::forType(*type),
+                                       pdfLinkColor(appTheme(this)), m_pages, glass);
+    return magnifyingGlassBackdrop(m_pages)(glass);
+}
+
 AppShell::~AppShell()
 {
+    delete m_glassOverlay.data();
     // The page histories go first: nothing of theirs may reach the bar while it is taken apart.
     delete std::exchange(m_pdfHistories, nullptr);
     if (m_releaseWebViewCover)
@@ -503,6 +583,9 @@ void AppShell::refreshBarTooltips()
 {
     m_pdfNavigation->setTooltipText(
         KeyboardShortcutsScope.hintFor(this, AppAction::pdfNavigation, QStringLiteral("PDF Navigation")));
+    m_magnifyingGlass->setTooltipText(KeyboardShortcutsScope.hintFor(
+        this, activeAvailablePdfDocument() ? AppAction::pdfMagnifyingGlass : AppAction::webMagnifyingGlass,
+        QStringLiteral("Magnifying Glass")));
     m_back->setTooltipText(KeyboardShortcutsScope.hintFor(this, AppAction::back, QStringLiteral("Back")));
     m_forward->setTooltipText(
         KeyboardShortcutsScope.hintFor(this, AppAction::forward, QStringLiteral("Forward")));
@@ -585,8 +668,11 @@ void AppShell::applyLocation()
     // A document brought on screen: the page it shows counts at once.
     m_pdfHistories->recordActiveCurrentPage();
     refreshBarButtons();
+    refreshBarTooltips();
     if (m_actionHandlers)
         refreshActionHandlers();
+    if (m_drawer)
+        refreshMagnifyingGlass();
 }
 
 } // namespace quillmere

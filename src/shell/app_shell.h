@@ -20,6 +20,9 @@ class QStackedWidget;
 namespace quillmere {
 
 class ActiveRootDestination;
+class MagnifyingGlassAreaKey;
+class MagnifyingGlassContent;
+class MagnifyingGlassOverlay;
 class AboutAppButton;
 class AppActionHandlers;
 class AppBar;
@@ -98,6 +101,15 @@ public:
     void openPdfNavigation(std::optional<PdfNavigationTabId> tab = std::nullopt);
     PdfNavigationPopoverRoute *pdfNavigationPopover() const;
 
+    // The magnifying glass: possible while an available document (or a web page) is shown,
+    // on for the Resources place it was turned on for; leaving that place turns it off.
+    bool canMagnify() const;
+    bool isMagnifyingGlassOn();
+    void toggleMagnifyingGlass();
+    IconButton *magnifyingGlassButton() const { return m_magnifyingGlass; }
+    MagnifyingGlassOverlay *magnifyingGlassOverlay() const;
+    MagnifyingGlassAreaKey &magnifyingGlassArea() const { return *m_glassArea; }
+
     bool effectiveCanGoBack() const;
     bool effectiveCanGoForward() const;
     bool handleInAppBack();
@@ -123,6 +135,9 @@ private:
     // Offers the actions of what is shown now.
     void refreshActionHandlers();
     void handleSignpostPressed(QWidget *anchor);
+    // Shows the glass while it is on and the drawer is closed, and keeps its button in step.
+    void refreshMagnifyingGlass();
+    MagnifyingGlassContent *buildMagnifiedContent(QWidget *glass);
 
     NavigationHistoryController *m_history;
     ActiveRootDestination *m_activeRoot;
@@ -132,6 +147,10 @@ private:
     IconButton *m_back;
     IconButton *m_forward;
     IconButton *m_pdfNavigation;
+    IconButton *m_magnifyingGlass;
+    MagnifyingGlassAreaKey *m_glassArea;
+    std::optional<ResourcesSubDestinationIndex> m_glassSubDestination;
+    QPointer<MagnifyingGlassOverlay> m_glassOverlay;
     QPointer<PdfNavigationPopoverRoute> m_pdfNavigationPopover;
     AppActionHandlers *m_actionHandlers = nullptr;
     ResetAllSettingsButton *m_resetAllSettings = nullptr;

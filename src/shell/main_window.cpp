@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "shell/popup_route_observer.h"
 #include "views/route_stack.h"
 
 #include <QCloseEvent>
@@ -16,6 +17,8 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Quillmere"));
     setWindowIcon(QIcon(QStringLiteral(":/assets/icon/app_icon.png")));
     RouteStackScope.install(this, m_routes);
+    // Native web views stay hidden under every dialog, menu and popover.
+    new PopupRouteObserver(*m_routes, {}, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     resize(kDefaultSize);

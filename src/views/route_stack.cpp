@@ -16,10 +16,12 @@ void RouteStack::push(QWidget *overlay)
         return;
     m_routes.append(overlay);
     overlay->installEventFilter(this);
-    connect(overlay, &QObject::destroyed, this, [this] {
+    connect(overlay, &QObject::destroyed, this, [this](QObject *gone) {
         prune();
+        Q_EMIT routeRemoved(gone);
         Q_EMIT changed();
     });
+    Q_EMIT routePushed(overlay);
     Q_EMIT changed();
 }
 
@@ -30,6 +32,7 @@ void RouteStack::remove(QWidget *overlay)
     if (m_routes.removeAll(overlay) > 0) {
         overlay->removeEventFilter(this);
         disconnect(overlay, nullptr, this, nullptr);
+        Q_EMIT routeRemoved(overlay);
         Q_EMIT changed();
     }
 }

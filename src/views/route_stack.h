@@ -34,6 +34,10 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // An overlay came on top, and an overlay left the stack (closed, removed or destroyed;
+    // in the last case only its address is left).
+    void routePushed(QWidget *overlay);
+    void routeRemoved(QObject *overlay);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "foundation/async.h"
 #include "foundation/observable.h"
+#include "shell/popup_route_observer.h"
 #include "views/route_stack.h"
 #include "views/scope.h"
 
@@ -61,17 +62,26 @@ private Q_SLOTS:
         QWidget window;
         auto *page = new QWidget(&window);
         RouteStack routes(&window);
+        // Web views are covered while any overlay is on the stack.
+        int covers = 0;
+        PopupRouteObserver observer(routes, [&covers] {
+            ++covers;
+            return [&covers] { --covers; };
+        });
         QVERIFY(routes.isInTopmostRoute(page));
 
         auto *dialog = new QWidget(&window, Qt::Dialog);
         auto *field = new QWidget(dialog);
         routes.push(dialog);
+        routes.push(dialog);
+        QCOMPARE(covers, 1);
         QCOMPARE(routes.depth(), 2);
         QVERIFY(routes.isCovered(page));
         QVERIFY(routes.isInTopmostRoute(field));
 
         auto *menu = new QWidget(dialog, Qt::Popup);
         routes.push(menu);
+        QCOMPARE(covers, 2);
         QVERIFY(routes.isCovered(field));
         QCOMPARE(routes.routeOf(menu), menu);
 
@@ -79,8 +89,10 @@ private Q_SLOTS:
         menu->show();
         menu->hide(); // closing an overlay takes it off the stack
         QCOMPARE(routes.topmost(), dialog);
+        QCOMPARE(covers, 1);
         delete dialog;
         QCOMPARE(routes.depth(), 1);
+        QCOMPARE(covers, 0);
         QVERIFY(routes.isInTopmostRoute(page));
     }
 

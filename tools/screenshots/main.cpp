@@ -4,6 +4,7 @@
 #include "bootstrap/bootstrap.h"
 #include "download_status_shots.h"
 #include "keyboard_shortcuts_shots.h"
+#include "magnifying_glass_shots.h"
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
 #include "pages/destination_pages.h"
@@ -288,6 +289,15 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // "screenshots DIR glass" renders only the magnifying glass.
+    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("glass")) {
+        for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
+            saveMagnifyingGlassShots(
+                mode, dir, mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
+        return 0;
+    }
+
     const auto makeRootWithShortcuts = [](ThemeMode m, ShortcutOverrides overrides) {
         StartupValues values{m};
         values.shortcutOverrides = std::move(overrides);
@@ -341,6 +351,7 @@ int main(int argc, char *argv[])
         saveSettingsShots(mode, dir, theme, makeRootWithValues);
         saveKeyboardShortcutsShots(mode, dir, theme, makeRootWithShortcuts);
         saveZoomPopoverShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
+        saveMagnifyingGlassShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         {
             MyApp root(preferences(), StartupValues{mode}, pageBuilder());
             root.resize(1280, 800);

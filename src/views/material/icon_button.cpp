@@ -11,6 +11,8 @@ namespace {
 constexpr int kTarget = 48;
 constexpr qreal kCircle = 40;
 constexpr qreal kGlyph = 24;
+constexpr int kCompact = 32;
+constexpr qreal kCompactGlyph = 18;
 } // namespace
 
 IconButton::IconButton(SymbolCodePoint icon, const QString &tooltip, QWidget *parent)
@@ -45,9 +47,24 @@ void IconButton::setMirrorInRightToLeft(bool mirror)
     update();
 }
 
+void IconButton::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void IconButton::setCompact(bool compact)
+{
+    m_compact = compact;
+    updateGeometry();
+    update();
+}
+
 QSize IconButton::sizeHint() const
 {
-    return {kTarget, kTarget};
+    return m_compact ? QSize(kCompact, kCompact) : QSize(kTarget, kTarget);
 }
 
 void IconButton::paintEvent(QPaintEvent *)
@@ -55,13 +72,15 @@ void IconButton::paintEvent(QPaintEvent *)
     const AppTheme &theme = appTheme(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle(QPointF(width() - kCircle, height() - kCircle) / 2, QSizeF(kCircle, kCircle));
+    const qreal diameter = m_compact ? qMin(width(), height()) : kCircle;
+    const QRectF circle(QPointF(width() - diameter, height() - diameter) / 2, QSizeF(diameter, diameter));
+    const ColorRole foreground = m_selected ? &color::ColorScheme::primary : m_foreground;
 
     const bool enabled = isEnabled();
     const qreal stateOpacity = stateLayerOpacity();
     if (stateOpacity > 0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(theme.color(m_foreground, stateOpacity));
+        painter.setBrush(theme.color(foreground, stateOpacity));
         painter.drawEllipse(circle);
     }
     if (isFocusVisible()) {
@@ -70,8 +89,9 @@ void IconButton::paintEvent(QPaintEvent *)
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
     }
     const QColor glyph =
-        enabled ? theme.color(m_foreground) : theme.color(&color::ColorScheme::onSurface, 0.38);
-    paintSymbol(painter, circle, m_icon, kGlyph, glyph, false, mirrorFor(this, m_mirrorInRightToLeft));
+        enabled ? theme.color(foreground) : theme.color(&color::ColorScheme::onSurface, 0.38);
+    paintSymbol(painter, circle, m_icon, m_compact ? kCompactGlyph : kGlyph, glyph, m_selected,
+                mirrorFor(this, m_mirrorInRightToLeft));
 }
 
 } // namespace quillmere

@@ -20,6 +20,11 @@ public:
     void setTooltipText(const QString &tooltip);
     void setForegroundRole(ColorRole role);
     void setMirrorInRightToLeft(bool mirror);
+    // Selected: the filled glyph in the primary colour (a toggle that is on).
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    // Compact: a 32 px button with an 18 px glyph.
+    void setCompact(bool compact);
 
     QSize sizeHint() const override;
 
@@ -30,6 +35,8 @@ private:
     SymbolCodePoint m_icon;
     ColorRole m_foreground = &color::ColorScheme::onSurfaceVariant;
     bool m_mirrorInRightToLeft = false;
+    bool m_selected = false;
+    bool m_compact = false;
 };
 
 } // namespace quillmere

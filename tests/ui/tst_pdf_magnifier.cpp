@@ -1,0 +1,236 @@
+#include "models/pdf_document_config.h"
+#include "pages/embedded_pdf_view_page.h"
+#include "pdf/pdf_magnifier_content.h"
+#include "pdf/pdf_magnifier_tiles.h"
+#include "pdf/pdf_viewer_magnifier_source.h"
+#include "pdf/shared_pdf_viewer_controller_holder.h"
+#include "theme/theme_notifier.h"
+#include "views/magnifying_glass.h"
+#include "views/magnifying_glass_overlay.h"
+#include "views/magnifying_glass_session.h"
+#include "views/route_stack.h"
+#include "widget_test_support.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <limits>
+
+using namespace quillmere;
+
+Q_DECLARE_METATYPE(PdfMagnifierTile)
+
+namespace {
+
+using Tiles = QList<PdfMagnifierTile>;
+
+// The sample handbook in a window, with a glass over its page showing the document.
+struct Fixture
+{
+    explicit Fixture(double magnification = 2.0)
+        : theme(Brightness::light)
+        , routes(&window)
+    {
+        MagnifyingGlassSession::instance().reset();
+        MagnifyingGlassSession::instance().setMagnification(magnification);
+        RouteStackScope.install(&window, &routes);
+        AppThemeScope.install(&window, &theme);
+        page = new EmbeddedPdfViewPage(QStringLiteral(QUILLMERE_SAMPLE_PDF), PdfDocumentConfig::handbook(),
+                                       holder, &window);
+        page->setGeometry(0, 64, 1000, 736);
+        window.resize(1000, 800);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qWarning("the window was not shown");
+        if (!QTest::qWaitFor([this] { return holder.controller().isReady(); }, 15000))
+            qWarning("the handbook did not open");
+        areaKey.attach(page);
+        MagnifyingGlassOverlay::Arguments arguments;
+        arguments.areaKey = &areaKey;
+        arguments.glassKey = 6;
+        SharedPdfViewerControllerHolder *h = &holder;
+        QWidget *backdrop = page;
+        arguments.contentBuilder = [h, backdrop](QWidget *glass) {
+            return new PdfMagnifierContent(*h, QColor(0, 0, 255, 60), backdrop, glass);
+        };
+        overlay = new MagnifyingGlassOverlay(std::move(arguments), &window);
+    }
+
+    ~Fixture() { delete overlay; }
+
+    MagnifyingGlass *glass() const { return overlay->glass(); }
+    PdfMagnifierContent *content() const { return static_cast<PdfMagnifierContent *>(glass()->content()); }
+
+    void mouse(QEvent::Type type, QPointF position)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, position, glass()->mapToGlobal(position), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(glass(), &event);
+    }
+
+    // Moves the tip by `delta` in one drag.
+    void move(QPointF delta)
+    {
+        const QPointF center = glass()->glassLayout().center;
+        mouse(QEvent::MouseButtonPress, center);
+        mouse(QEvent::MouseMove, center + delta);
+        mouse(QEvent::MouseButtonRelease, center + delta);
+    }
+
+    // The tiles the lens should show now.
+    Tiles expectedTiles() const
+    {
+        PdfViewerMagnifierSource *source = content()->source();
+        const MagnifyingGlassView &view = content()->view();
+        const QRectF sourceRect = view.sourceRect.translated(view.windowOffset);
+        const QRectF documentRect(*source->windowToDocument(sourceRect.topLeft()),
+                                  *source->windowToDocument(sourceRect.bottomRight()));
+        return pdfMagnifierTiles(documentRect, source->pageRects(),
+                                 source->zoom() * view.magnification * content()->devicePixelRatioF());
+    }
+
+    Tiles shownTiles() const
+    {
+        Tiles tiles;
+        for (const PdfMagnifierContent::RenderedTile &tile : content()->tiles())
+            tiles.append(tile.tile);
+        return tiles;
+    }
+
+    SharedPdfViewerControllerHolder holder;
+    ThemeNotifier theme;
+    QWidget window;
+    RouteStack routes;
+    EmbeddedPdfViewPage *page;
+    MagnifyingGlassAreaKey areaKey;
+    MagnifyingGlassOverlay *overlay;
+};
+
+} // namespace
+
+class TestPdfMagnifier : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::prepareUi(); }
+
+    void tiles_data()
+    {
+        QTest::addColumn<QRectF>("documentRect");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<Tiles>("expected");
+        // Two pages of 100 x 200 with a gap of 10 between them.
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("inside the first page")
+            << QRectF(10, 20, 30, 40) << 2.0 << Tiles{{400, 200, 80, 60, 20, 40, 0}};
+        QTest::newRow("over the gap: both pages, nothing for the gap")
+            << QRectF(10, 190, 30, 30) << 2.0
+            << Tiles{{400, 200, 20, 60, 20, 380, 0}, {400, 200, 20, 60, 20, 0, 1}};
+        QTest::newRow("only the gap") << QRectF(10, 201, 30, 8) << 2.0 << Tiles{};
+        QTest::newRow("clipped at the page's right edge")
+            << QRectF(90, 20, 30, 10) << 2.0 << Tiles{{400, 200, 20, 20, 180, 40, 0}};
+        QTest::newRow("touching the right edge: zero width") << QRectF(100, 20, 30, 10) << 2.0 << Tiles{};
+        QTest::newRow("touching the gap: zero height") << QRectF(10, 200, 30, 10) << 2.0 << Tiles{};
+        QTest::newRow("fractions round outwards")
+            << QRectF(0.3, 0.3, 10, 10) << 1.5 << Tiles{{300, 150, 16, 16, 0, 0, 0}};
+        QTest::newRow("not a number") << QRectF(10, 20, 30, 40) << nan << Tiles{};
+        QTest::newRow("infinite") << QRectF(10, 20, 30, 40) << inf << Tiles{};
+        QTest::newRow("zero") << QRectF(10, 20, 30, 40) << 0.0 << Tiles{};
+        QTest::newRow("negative") << QRectF(10, 20, 30, 40) << -1.0 << Tiles{};
+    }
+
+    void tiles()
+    {
+        QFETCH(QRectF, documentRect);
+        QFETCH(double, scale);
+        QFETCH(Tiles, expected);
+        const QList<QRectF> pages{QRectF(0, 0, 100, 200), QRectF(0, 210, 100, 200)};
+        const Tiles tiles = pdfMagnifierTiles(documentRect, pages, scale);
+        QCOMPARE(tiles, expected);
+        // Each tile lies inside its page and covers the requested part of it.
+        for (const PdfMagnifierTile &tile : tiles) {
+            const QRectF page = pages.at(tile.pageIndex);
+            const QRectF rect = pdfMagnifierTileRect(tile, page);
+            QVERIFY(page.contains(rect));
+            QVERIFY(rect.contains(page.intersected(documentRect)));
+        }
+    }
+
+    void lensIsRenderedFromThePdf()
+    {
+        Fixture f(4.0);
+        QVERIFY(f.glass());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.content()->tiles().isEmpty() && !f.content()->isRendering(), 10000);
+        QCOMPARE(f.shownTiles(), f.expectedTiles());
+        // At the lens's own resolution: the lens's width in pixels, not the screen's enlarged.
+        const double lensPixels = 2 * f.glass()->glassLayout().radius * f.content()->devicePixelRatioF();
+        const PdfMagnifierContent::RenderedTile &tile = f.content()->tiles().constFirst();
+        QCOMPARE(tile.image.size(), QSize(tile.tile.width, tile.tile.height));
+        QVERIFY(std::abs(tile.tile.width - lensPixels) <= 2 || std::abs(tile.tile.height - lensPixels) <= 2);
+    }
+
+    void aMoveDuringARenderKeepsTheOldPicture()
+    {
+        Fixture f;
+        QTRY_VERIFY_WITH_TIMEOUT(!f.content()->tiles().isEmpty() && !f.content()->isRendering(), 10000);
+        const Tiles before = f.shownTiles();
+        QSignalSpy replaced(f.content(), &PdfMagnifierContent::tilesReplaced);
+        f.move(QPointF(0, 120));
+        // The pass for the new place starts (its request was queued to the content); a second
+        // move arrives while it renders.
+        QCoreApplication::sendPostedEvents(f.content(), QEvent::MetaCall);
+        QVERIFY(f.content()->isRendering());
+        QCOMPARE(f.shownTiles(), before);
+        f.move(QPointF(150, 0));
+        QCOMPARE(f.shownTiles(), before);
+        // The follow-up pass ends on the final place.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.content()->isRendering() && f.shownTiles() == f.expectedTiles(), 10000);
+        QVERIFY(f.shownTiles() != before);
+        QVERIFY(replaced.size() >= 1);
+    }
+
+    void unchangedTilesAreReused()
+    {
+        Fixture f;
+        QTRY_VERIFY_WITH_TIMEOUT(!f.content()->tiles().isEmpty() && !f.content()->isRendering(), 10000);
+        const qint64 key = f.content()->tiles().constFirst().image.cacheKey();
+        QSignalSpy replaced(f.content(), &PdfMagnifierContent::tilesReplaced);
+        // A search change repaints the lens: a new pass, the same pictures.
+        Q_EMIT f.holder.textSearcherChanged();
+        QTRY_VERIFY(replaced.size() >= 1);
+        QCOMPARE(f.content()->tiles().constFirst().image.cacheKey(), key);
+
+        // A zoom renders anew at the new scale.
+        const double scale = f.content()->tiles().constFirst().tile.fullWidth;
+        QVERIFY(f.holder.controller().zoomUp());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.content()->isRendering() && f.shownTiles() == f.expectedTiles(), 10000);
+        QVERIFY(f.content()->tiles().constFirst().tile.fullWidth > scale);
+    }
+
+    void linksLoadOncePerPage()
+    {
+        Fixture f;
+        QTRY_VERIFY_WITH_TIMEOUT(!f.content()->tiles().isEmpty(), 10000);
+        PdfViewerMagnifierSource *source = f.content()->source();
+        const int page = f.content()->tiles().constFirst().tile.pageIndex;
+        // Asked by the painting of the lens; there once loaded.
+        QTRY_VERIFY_WITH_TIMEOUT(source->linksOf(page).has_value(), 10000);
+        // A page that does not exist answers an empty list once its load ends.
+        QVERIFY(!source->linksOf(100000).has_value());
+        QTRY_COMPARE(source->linksOf(100000), std::optional(QList<PdfLink>()));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestPdfMagnifier test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pdf_magnifier.moc"
