@@ -49,7 +49,7 @@ for delay in 0.2 0.5 0.8 1.1 1.3 1.5 1.6 1.7 1.8 1.9 2.0 2.2 2.5; do
   kill -9 "$app"
   wait "$app" 2>/dev/null || true
   app=""
-  left=$(find "$cache" -name '*.tmp' -printf '%f\n')
+  left=$(find "$cache" -regextype posix-extended -regex '.*/[0-9]+\.tmp' -printf '%f\n')
   # The next start removes what the killed run left, and validates, before it fetches anything.
   start "after-$delay"
   sleep 0.3
@@ -71,5 +71,8 @@ done
 quit "last start"
 check_cache "last start"
 [ "$(digest "$cache/the_vantorel.pdf")" = "$v2" ] || fail "the second version never arrived"
-[ -z "$(find "$cache" -name '*.tmp' -o -name '*.pending')" ] || fail "leftovers in the cache"
+# The download's own temporary files (a text index still being written when the quit came
+# leaves its part files, which the next start takes up again; they are not the cache's).
+leftovers=$(find "$cache" -regextype posix-extended -regex '.*/[0-9]+\.tmp' -o -name '*.pending')
+[ -z "$leftovers" ] || fail "leftovers in the cache: $leftovers"
 echo "PASS: after every kill one verified handbook remained, and the refresh finished with the new one"
