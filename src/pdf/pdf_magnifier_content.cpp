@@ -51,8 +51,7 @@ void PdfMagnifierContent::replaceSource()
     m_source = m_sourceFactory ? m_sourceFactory(*m_holder) : new PdfViewerMagnifierSource(*m_holder);
     m_source->setParent(this);
     connect(m_source, &PdfViewerMagnifierSource::changed, this, [this] {
-        // The viewer moved or the search changed: the pixels behind the lens too.
-        grabBackdrop(m_backdropSource);
+        refreshBackdrop();
         update(view().layout.lensRect().toAlignedRect());
         scheduleRender();
     });
@@ -67,9 +66,20 @@ qint64 PdfMagnifierContent::tileBytes() const
     return bytes;
 }
 
+void PdfMagnifierContent::refreshBackdrop()
+{
+    // The enlarged pixels of the page only until the first tiles arrive: grabbing them means
+    // painting the viewer again, which is no cheaper than the tiles. Afterwards the lens keeps
+    // its tiles (drawn where they belong) over the viewer's background while new ones render.
+    if (m_tiles.isEmpty())
+        grabBackdrop(m_backdropSource);
+    else
+        clearBackdrop();
+}
+
 void PdfMagnifierContent::viewChanged(const MagnifyingGlassView &previous)
 {
-    grabBackdrop(m_backdropSource);
+    refreshBackdrop();
     updateLens(previous);
     if (previous.sourceRect != view().sourceRect || previous.magnification != view().magnification)
         scheduleRender();
@@ -205,7 +215,7 @@ void PdfMagnifierContent::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipPath(lensPath());
-    paintBackdrop(painter);
+    paintBackdrop(painter, m_source ? m_source->backgroundColor() : palette().color(QPalette::Window));
     if (!m_source)
         return;
     const QRectF lens = view().layout.lensRect();

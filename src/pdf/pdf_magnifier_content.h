@@ -55,6 +55,7 @@ protected:
 
 private:
     void replaceSource();
+    void refreshBackdrop();
     void scheduleRender();
     QCoro::Task<> renderLens();
     void replaceTiles(QList<RenderedTile> tiles);

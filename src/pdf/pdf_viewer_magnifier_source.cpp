@@ -4,6 +4,7 @@
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdf/viewer_text_searcher.h"
 #include "pdfviewer/pdf_document.h"
+#include "pdfviewer/pdf_viewer.h"
 
 #include <QPainter>
 
@@ -67,6 +68,12 @@ bool PdfViewerMagnifierSource::isReady() const
 double PdfViewerMagnifierSource::zoom() const
 {
     return isReady() ? m_holder->controller().zoom() : 1.0;
+}
+
+QColor PdfViewerMagnifierSource::backgroundColor() const
+{
+    const PdfViewer *viewer = isReady() ? m_holder->controller().viewer() : nullptr;
+    return viewer ? viewer->params().backgroundColor : QColor(158, 158, 158);
 }
 
 QList<QRectF> PdfViewerMagnifierSource::pageRects() const

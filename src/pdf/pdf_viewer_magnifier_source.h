@@ -3,6 +3,7 @@
 #include "pdf/pdf_magnifier_tiles.h"
 #include "pdfviewer/pdf_link.h"
 
+#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QImage>
@@ -33,6 +34,8 @@ public:
     SharedPdfViewerControllerHolder *holder() const;
     bool isReady() const;
     double zoom() const;
+    // What the viewer shows between its pages.
+    QColor backgroundColor() const;
     // Empty while the viewer is not ready.
     QList<QRectF> pageRects() const;
     // Between the viewer's window coordinates and the document; none while not ready.

@@ -23,7 +23,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(lensPath());
-        paintBackdrop(painter);
+        paintBackdrop(painter, palette().color(QPalette::Window));
     }
 
     void viewChanged(const MagnifyingGlassView &previous) override
@@ -90,9 +90,9 @@ void MagnifyingGlassContent::grabBackdrop(QWidget *source)
                QSizeF(grabbed.size()) * scale);
 }
 
-void MagnifyingGlassContent::paintBackdrop(QPainter &painter) const
+void MagnifyingGlassContent::paintBackdrop(QPainter &painter, const QColor &fill) const
 {
-    painter.fillRect(m_view.layout.lensRect(), palette().color(QPalette::Window));
+    painter.fillRect(m_view.layout.lensRect(), fill);
     if (m_backdrop.isNull())
         return;
     painter.save();
