@@ -5,6 +5,8 @@
 #include "pdfviewer/pdf_viewer.h"
 #include "pdfviewer/pdf_viewer_controller.h"
 
+#include "hostile_pdf_rows.h"
+
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QLabel>
@@ -40,20 +42,7 @@ class TestHostilePdfs : public QObject
 private Q_SLOTS:
     void documents_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("expected"); // 1: shows, 0: error banner, -1: either
-        const QDir dir(QStringLiteral(QUILLMERE_HOSTILE_PDFS_DIR));
-        const QStringList files = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-        QVERIFY(files.size() >= 13);
-        const QHash<QString, int> expectations{
-            {"encrypted.pdf", 0},          {"zero-pages.pdf", 0},
-            {"outline-next-cycle.pdf", 1}, {"outline-first-cycle.pdf", 1},
-            {"outline-10000-deep.pdf", 1}, {"destination-past-the-end.pdf", 1},
-            {"hostile-links.pdf", 1},      {"recursive-form.pdf", 1},
-            {"huge-mediabox.pdf", 1},
-        };
-        for (const QString &file : files)
-            QTest::newRow(qPrintable(file)) << dir.filePath(file) << expectations.value(file, -1);
+        test::addHostilePdfRows(QStringLiteral(QUILLMERE_HOSTILE_PDFS_DIR));
     }
 
     void documents()

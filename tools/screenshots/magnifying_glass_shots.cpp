@@ -63,18 +63,9 @@ void saveMagnifyingGlassShots(ThemeMode mode, const QDir &dir, const QString &su
     };
     for (const QSize size : {QSize(1280, 800), QSize(600, 700)}) {
         MainWindow window;
-        MyApp *root = cache.makeRoot(mode);
-        window.setContent(root);
-        window.resize(size);
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            std::fprintf(stderr, "the window did not become active\n");
-        AppShell &shell = root->shell();
-        shell.history().navigateTo(NavigationLocation::handbook);
+        AppShell &shell = cache.showHandbook(window, mode, size)->shell();
         SharedPdfViewerControllerHolder &holder =
             SharedPdfViewerControllerHolder::forType(PdfDocumentType::handbook);
-        waitUntil([&] { return holder.controller().isReady() && holder.textSearcher(); });
         // A search whose first match is a word of the preface next to its links.
         if (auto *searcher = qobject_cast<ViewerTextSearcher *>(holder.textSearcher()))
             searcher->startTextSearch(QStringLiteral("glossary"));

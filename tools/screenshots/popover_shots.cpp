@@ -76,17 +76,8 @@ void savePopoverShots(ThemeMode mode, const QDir &dir, const QString &suffix, co
     for (const QSize size : {QSize(1280, 800), QSize(600, 700)}) {
         const QString sizeName = QStringLiteral("%1-%2x%3").arg(suffix).arg(size.width()).arg(size.height());
         MainWindow window;
-        MyApp *root = cache.makeRoot(mode);
-        window.setContent(root);
-        window.resize(size);
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            std::fprintf(stderr, "the window did not become active\n");
-        AppShell &shell = root->shell();
-        shell.history().navigateTo(NavigationLocation::handbook);
+        AppShell &shell = cache.showHandbook(window, mode, size)->shell();
         SharedPdfViewerControllerHolder &holder = SharedPdfViewerControllerHolder::forType(PdfDocumentType::handbook);
-        waitUntil([&] { return holder.controller().isReady() && holder.textSearcher(); });
 
         // Search: a query with results over many pages, the third match current.
         if (PdfNavigationPopoverBody *body = open(shell, PdfNavigationTabId::search)) {

@@ -1,7 +1,12 @@
 #include "shot_support.h"
 
 #include "models/pdf_document_config.h"
+#include "navigation/navigation_history_controller.h"
 #include "pages/destination_pages.h"
+#include "pdf/shared_pdf_viewer_controller_holder.h"
+#include "pdfviewer/pdf_viewer_controller.h"
+#include "shell/app_shell.h"
+#include "shell/main_window.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>
@@ -59,6 +64,22 @@ MyApp *CachedHandbook::makeRoot(ThemeMode mode, QWidget *parent)
             return buildPageForDestination(index, active, generations, onState);
         },
         ShellServices{handbook.get(), manual.get()}, parent);
+}
+
+MyApp *CachedHandbook::showHandbook(MainWindow &window, ThemeMode mode, QSize size)
+{
+    MyApp *root = makeRoot(mode);
+    window.setContent(root);
+    window.resize(size);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        std::fprintf(stderr, "the window did not become active\n");
+    root->shell().history().navigateTo(NavigationLocation::handbook);
+    const SharedPdfViewerControllerHolder &holder =
+        SharedPdfViewerControllerHolder::forType(PdfDocumentType::handbook);
+    waitUntil([&] { return holder.controller().isReady() && holder.textSearcher(); });
+    return root;
 }
 
 } // namespace quillmere

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace quillmere {
 
+class MainWindow;
+
 // Shows `widget`, lets it settle for `settleMs` (animations, rendered page images) and saves it
 // as NAME.png in `dir`, printing the path.
 void saveShot(QWidget &widget, const QDir &dir, const QString &name, int settleMs);
@@ -30,6 +32,9 @@ struct CachedHandbook
 
     // A root view over this cache, in `mode`.
     MyApp *makeRoot(ThemeMode mode, QWidget *parent = nullptr);
+    // A root view in `window`, shown at `size` on the handbook, once the handbook has opened
+    // and its searcher is there.
+    MyApp *showHandbook(MainWindow &window, ThemeMode mode, QSize size);
 
     devserver::DocumentServer server;
     QTemporaryDir support;

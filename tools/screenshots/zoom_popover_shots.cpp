@@ -39,17 +39,9 @@ void saveZoomPopoverShots(ThemeMode mode, const QDir &dir, const QString &suffix
 
     for (const QSize size : {QSize(1280, 800), QSize(600, 700)}) {
         MainWindow window;
-        MyApp *root = cache.makeRoot(mode);
-        window.setContent(root);
-        window.resize(size);
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            std::fprintf(stderr, "the window did not become active\n");
-        root->shell().history().navigateTo(NavigationLocation::handbook);
+        MyApp *root = cache.showHandbook(window, mode, size);
         PdfViewerController &controller =
             SharedPdfViewerControllerHolder::forType(PdfDocumentType::handbook).controller();
-        waitUntil([&] { return controller.isReady(); });
 
         // In place of the navigation popover's zoom buttons: one button low in the window.
         auto *zoom = new IconButton(kZoomIn, QStringLiteral("Zoom In"), root);
