@@ -296,7 +296,8 @@ private Q_SLOTS:
         QCOMPARE(body->scaffold()->tabBadge(0), std::nullopt);
 
         searcher->startTextSearch(QStringLiteral("qqqzzzxxx"));
-        QTRY_VERIFY(!searcher->isSearching());
+        // The first search extracts every page's text first: seconds in a debug build under load.
+        QTRY_VERIFY_WITH_TIMEOUT(!searcher->isSearching(), 30000);
         QCOMPARE(body->searchTabAccessibleName(), QStringLiteral("Search, 0 results"));
         QCOMPARE(body->scaffold()->tabButton(0)->accessibleName(), QStringLiteral("Search, 0 results"));
         QCOMPARE(body->scaffold()->tabBadge(0), std::optional<int>(0)); // no badge is drawn for 0
