@@ -71,6 +71,9 @@ public:
     FocusRequest &searchFocusRequest() const { return *m_focusRequest; }
     AppActionHandlers &tabActions() const { return *m_tabActions; }
 
+    // The box keeps its size whatever the tab shows (a wrapped note would make it shrink).
+    bool hasHeightForWidth() const override { return false; }
+
 private:
     FocusRequest *m_focusRequest;
     WebSearchTab *m_searchTab;
