@@ -179,9 +179,9 @@ void WebViewNavigationBottomBar::refresh()
 {
     const bool zoomReady = m_zoomTarget && m_zoomTarget->isReady();
     const bool loaded = m_navigation && !m_navigation->isDisposed() && m_navigation->isPageLoaded();
-    const double zoom = zoomReady ? m_zoomTarget->zoom() : 1.0;
-    m_buttons.value(AppAction::webZoomIn)->setEnabled(zoomReady && steppedWebZoom(true, zoom));
-    m_buttons.value(AppAction::webZoomOut)->setEnabled(zoomReady && steppedWebZoom(false, zoom));
+    // At either end a press does nothing, but the button still opens the zoom popover.
+    m_buttons.value(AppAction::webZoomIn)->setEnabled(zoomReady);
+    m_buttons.value(AppAction::webZoomOut)->setEnabled(zoomReady);
     for (AppAction action :
          {AppAction::webFirstPage, AppAction::webPreviousPage, AppAction::webNextPage, AppAction::webLastPage})
         m_buttons.value(action)->setEnabled(loaded);

@@ -23,6 +23,7 @@
 #include "views/web_search_tab.h"
 #include "views/web_view_magnifier_content.h"
 #include "views/web_view_navigation_popover_body.h"
+#include "views/zoom_popover.h"
 
 #include "document_server.h"
 #include "widget_test_support.h"
@@ -422,9 +423,30 @@ private Q_SLOTS:
         QTRY_VERIFY(body->searchTab()->searchField()->input()->hasFocus());
         QTest::keyClicks(body->searchTab()->searchField()->input(), QStringLiteral("needle"));
         QTRY_VERIFY_WITH_TIMEOUT(active.navigation->matches().size() == 3, 15000);
+
+        // The zoom popover over the page's zoom: no fits, and a typed percent applies.
+        NavigationPopoverActionButton *zoomIn = body->bottomBar()->button(AppAction::webZoomIn);
+        QTest::mouseClick(zoomIn, Qt::RightButton);
+        ZoomPopoverBody *zoomBody = nullptr;
+        QTRY_VERIFY((zoomBody = window.findChild<ZoomPopoverBody *>()));
+        QVERIFY(zoomBody->fitButtons().isEmpty());
+        QCOMPARE(zoomBody->target()->fits().size(), 0);
+        QTRY_COMPARE(zoomBody->percentText(), QStringLiteral("110"));
+        zoomBody->percentInput()->selectAll();
+        QTest::keyClicks(zoomBody->percentInput(), QStringLiteral("1000"));
+        zoomBody->applyPercentText();
+        QTRY_COMPARE(active.zoomTarget->zoom(), 3.0);
+        QTRY_COMPARE(zoomBody->percentText(), QStringLiteral("300"));
+        PdfNavigationPopoverRoute::of(zoomBody)->close();
+        QTRY_VERIFY(!window.findChild<ZoomPopoverBody *>());
+        // The page's own target outlives the zoom popover.
+        QVERIFY(shell.activeWebViewNavigation() && shell.activeWebViewNavigation()->zoomTarget == active.zoomTarget);
+        QVERIFY(active.zoomTarget->isReady());
+
         // The popover's own chord closes it.
         chord(Qt::Key_N, Qt::AltModifier);
         QTRY_VERIFY(!shell.webViewNavigationPopover());
+        (void)active.zoomTarget->setZoom(1.1);
 
         chord(Qt::Key_L, Qt::AltModifier);
         QTRY_VERIFY(shell.magnifyingGlassOverlay() && shell.magnifyingGlassOverlay()->glass());
