@@ -15,8 +15,9 @@ namespace quillmere {
 
 namespace {
 
-// Time one slice of searching may take on the UI thread.
-constexpr qint64 kSliceNanoseconds = 8'000'000;
+// Time one slice of searching may take on the UI thread: short, so that a frame waiting behind
+// a slice (and the results list's own slice) still keeps within its budget.
+constexpr qint64 kSliceNanoseconds = 3'000'000;
 // Matches whose rectangles one engine job computes; a page's matches usually take one job.
 constexpr int kRectsPerJob = 256;
 constexpr int kPagesAhead = 16;
@@ -216,8 +217,9 @@ bool PdfTextSearchService::searchPage(int pageIndex)
     auto position = std::upper_bound(m_matches.begin(), m_matches.end(), pageIndex + 1,
                                      [](int number, const PdfTextMatch &m) { return number < m.pageNumber; });
     const int at = int(position - m_matches.begin());
-    for (int i = 0; i < found.size(); ++i)
-        m_matches.insert(at + i, found[i]);
+    // One move of the matches after them, not one per match.
+    m_matches.insert(at, found.size(), PdfTextMatch());
+    std::move(found.begin(), found.end(), m_matches.begin() + at);
     if (m_currentIndex && *m_currentIndex >= at)
         *m_currentIndex += int(found.size());
     // Rectangles cost a page load in the engine each: they are asked for only when a page

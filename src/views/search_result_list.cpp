@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -322,7 +323,9 @@ void SearchResultList::setMatches(const QList<PdfTextMatch> &matches)
         }
     }
     rowsChanged();
-    measurePass();
+    // The rows in view at once, the rest a slice per frame.
+    measureRowsInView();
+    scheduleMeasuring();
 }
 
 void SearchResultList::insertKeepingView(const QList<PdfTextMatch> &matches,
@@ -464,6 +467,23 @@ void SearchResultList::measureUpTo(int row)
     }
 }
 
+void SearchResultList::measureRowsInView()
+{
+    if (m_layout.width <= 0)
+        return;
+    const qreal bottom = scrollOffset() + viewport()->height();
+    const qsizetype before = m_heights.size();
+    QElapsedTimer clock;
+    clock.start();
+    while (m_heights.size() < m_items.size() && totalHeight() < bottom &&
+           clock.nsecsElapsed() < kMeasureSliceNs)
+        appendHeight(measure(int(m_heights.size())));
+    if (m_heights.size() != before) {
+        updateScrollRange();
+        viewport()->update();
+    }
+}
+
 void SearchResultList::measurePass()
 {
     m_measureScheduled = false;
@@ -494,7 +514,20 @@ void SearchResultList::scheduleMeasuring()
     if (m_measureScheduled)
         return;
     m_measureScheduled = true;
-    // After the frame: the rows measured so far are painted before the next slice.
+    // One slice per frame: the next is asked for once the rows measured so far are painted, so
+    // that the slices never hold a frame back (nor the search feeding the list). A list not on
+    // screen measures on between turns of the event loop.
+    const QWindow *window = viewport()->window()->windowHandle();
+    if (viewport()->isVisible() && window && window->isExposed()) {
+        m_measureAfterPaint = true;
+        viewport()->update();
+        return;
+    }
+    measureAfterFrame();
+}
+
+void SearchResultList::measureAfterFrame()
+{
     runAfterFrame(this, [this] {
         if (m_measureScheduled)
             measurePass();
@@ -620,6 +653,11 @@ void SearchResultList::paintEvent(QPaintEvent *)
                                     SearchResultTile::kRadius);
             painter.restore();
         }
+    }
+
+    if (m_measureAfterPaint) {
+        m_measureAfterPaint = false;
+        measureAfterFrame();
     }
 
     if (const QRectF thumb = thumbRect(); !thumb.isEmpty()) {

@@ -15,7 +15,7 @@ namespace quillmere {
 
 // The search results as one painted list: a "Page N" header before the first match of each
 // page, then a tile per match. Long lists stay smooth because only the rows on screen are
-// painted and rows are measured a few milliseconds at a time (the list shows the rows measured
+// painted and rows are measured a few milliseconds per frame (the list shows the rows measured
 // so far and grows as more are). New results are merged in place: added at the end they
 // extend the rows; added above the shown ones (a search that wrapped around) they are
 // inserted without moving the rows in view; anything else rebuilds the rows.
@@ -116,7 +116,9 @@ private:
     void appendHeight(qreal height);
     void measureUpTo(int row);
     void measurePass();
+    void measureRowsInView();
     void scheduleMeasuring();
+    void measureAfterFrame();
     void rowsChanged();
     void updateScrollRange();
     void scrollRowIntoView(int row);
@@ -139,6 +141,7 @@ private:
     QList<qreal> m_tops;
     ItemLayout m_layout;
     bool m_measureScheduled = false;
+    bool m_measureAfterPaint = false;
 
     std::optional<MatchKey> m_current;
     std::optional<MatchKey> m_previous;
