@@ -10,11 +10,10 @@ constexpr char32_t kInvisibles[] = {U'\u00AD', U'\u200B', U'\u200C', U'\u200D', 
 
 // ECMAScript's \s: its white space and line terminators. PCRE's differs (it has U+0085 and
 // lacks U+FEFF), so the C++ side spells the class out.
-constexpr char32_t kEcmaWhiteSpace[] = {U'\t',     U'\n',     U'\v',     U'\f',     U'\r',
-                                        U' ',      U'\u00A0', U'\u1680', U'\u2000', U'\u2001',
-                                        U'\u2002', U'\u2003', U'\u2004', U'\u2005', U'\u2006',
-                                        U'\u2007', U'\u2008', U'\u2009', U'\u200A', U'\u2028',
-                                        U'\u2029', U'\u202F', U'\u205F', U'\u3000', U'\uFEFF'};
+constexpr char32_t kEcmaWhiteSpace[] = {
+    U'\t',     U'\n',     U'\v',     U'\f',     U'\r',     U' ',      U'\u00A0', U'\u1680', U'\u2000',
+    U'\u2001', U'\u2002', U'\u2003', U'\u2004', U'\u2005', U'\u2006', U'\u2007', U'\u2008', U'\u2009',
+    U'\u200A', U'\u2028', U'\u2029', U'\u202F', U'\u205F', U'\u3000', U'\uFEFF'};
 
 bool isInvisible(char32_t c)
 {
@@ -82,8 +81,8 @@ std::optional<WebSearchPattern> webSearchPattern(const QString &query)
             cls += toText(c);
         return cls + QStringLiteral("]*");
     }();
-    static const QString pcreInvisibles = pcreClass(std::begin(kInvisibles), std::end(kInvisibles)) +
-                                          QLatin1Char('*');
+    static const QString pcreInvisibles =
+        pcreClass(std::begin(kInvisibles), std::end(kInvisibles)) + QLatin1Char('*');
     static const QString pcreWhiteSpace =
         pcreClass(std::begin(kEcmaWhiteSpace), std::end(kEcmaWhiteSpace)) + QLatin1Char('+');
     static const QString ecmaHyphens = QStringLiteral("[\\-\u2010\u2011]");
@@ -116,8 +115,9 @@ std::optional<WebSearchPattern> webSearchPattern(const QString &query)
 
     WebSearchPattern pattern;
     pattern.source = ecma.join(ecmaInvisibles);
-    pattern.expression = QRegularExpression(pcre.join(pcreInvisibles), QRegularExpression::CaseInsensitiveOption |
-                                                                           QRegularExpression::UseUnicodePropertiesOption);
+    pattern.expression =
+        QRegularExpression(pcre.join(pcreInvisibles), QRegularExpression::CaseInsensitiveOption |
+                                                          QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 

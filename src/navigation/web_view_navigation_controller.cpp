@@ -243,7 +243,8 @@ QCoro::Task<> WebViewNavigationController::run(QString statement)
 {
     if (!m_webView)
         co_return;
-    co_await evaluateNavigationScript(m_webView, std::move(statement), std::chrono::milliseconds(kScriptTimeoutMs));
+    co_await evaluateNavigationScript(m_webView, std::move(statement),
+                                      std::chrono::milliseconds(kScriptTimeoutMs));
 }
 
 } // namespace quillmere

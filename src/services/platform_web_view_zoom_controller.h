@@ -17,7 +17,8 @@ public:
 
     // Asks for `zoom` (the page shows at `current` now); the zoom actually applied, or nothing
     // where the web view has no zoom of its own (or is gone).
-    QCoro::Task<std::optional<double>> setZoom(QPointer<WebViewController> webView, double zoom, double current);
+    QCoro::Task<std::optional<double>> setZoom(QPointer<WebViewController> webView, double zoom,
+                                               double current);
 };
 
 } // namespace quillmere

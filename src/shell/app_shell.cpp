@@ -356,8 +356,10 @@ AppActionHandlerMap AppShell::webActionHandlers()
         std::function<QCoro::Task<>(WebViewNavigationController &)> scroll;
     };
     const Step steps[] = {
-        {AppAction::webFirstPage, false, [](WebViewNavigationController &n) { return n.scrollToEdge(false); }},
-        {AppAction::webPreviousPage, false, [](WebViewNavigationController &n) { return n.scrollPage(false); }},
+        {AppAction::webFirstPage, false,
+         [](WebViewNavigationController &n) { return n.scrollToEdge(false); }},
+        {AppAction::webPreviousPage, false,
+         [](WebViewNavigationController &n) { return n.scrollPage(false); }},
         {AppAction::webNextPage, true, [](WebViewNavigationController &n) { return n.scrollPage(true); }},
         {AppAction::webLastPage, true, [](WebViewNavigationController &n) { return n.scrollToEdge(true); }},
     };

@@ -34,6 +34,7 @@ WebSearchResultList::WebSearchResultList(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("web-search-results"));
+    setAccessibleName(QStringLiteral("Search Results"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
@@ -81,7 +82,8 @@ WebSearchResultList::LayoutKey WebSearchResultList::currentKey() const
     key.width = std::max(0, viewport()->width() - 2 * kInset);
     key.font = style.font.key();
     key.lineHeight = style.lineHeight;
-    key.textScale = style.font.pixelSize() > 0 ? style.font.pixelSize() / SearchResultTile::kExcerptPixelSize : 1;
+    key.textScale =
+        style.font.pixelSize() > 0 ? style.font.pixelSize() / SearchResultTile::kExcerptPixelSize : 1;
     key.direction = layoutDirection();
     return key;
 }

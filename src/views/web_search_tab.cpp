@@ -16,7 +16,8 @@
 
 namespace quillmere {
 
-WebSearchTab::WebSearchTab(WebViewNavigationController *navigation, FocusRequest *focusRequest, QWidget *parent)
+WebSearchTab::WebSearchTab(WebViewNavigationController *navigation, FocusRequest *focusRequest,
+                           QWidget *parent)
     : QWidget(parent)
     , m_text(new EditableText(navigation ? navigation->query() : QString(), this))
 {
@@ -111,7 +112,8 @@ void WebSearchTab::setFocusRequest(FocusRequest *focusRequest)
     disconnect(m_focusChanged);
     m_focusRequest = focusRequest;
     if (focusRequest)
-        m_focusChanged = connect(focusRequest, &FocusRequest::changed, this, &WebSearchTab::handleFocusRequest);
+        m_focusChanged =
+            connect(focusRequest, &FocusRequest::changed, this, &WebSearchTab::handleFocusRequest);
     // A request raised before the tab existed is taken up now.
     handleFocusRequest();
 }

@@ -27,7 +27,8 @@ public:
     static constexpr int kFieldInset = 8;
     static constexpr int kFieldGap = 12;
 
-    WebSearchTab(WebViewNavigationController *navigation, FocusRequest *focusRequest, QWidget *parent = nullptr);
+    WebSearchTab(WebViewNavigationController *navigation, FocusRequest *focusRequest,
+                 QWidget *parent = nullptr);
     ~WebSearchTab() override;
 
     // Follows another controller or focus request.

@@ -76,8 +76,8 @@ QCoro::Task<> WebViewMagnifierContent::takeSnapshots()
         const QPointF windowPoint = source.topLeft() + view().windowOffset;
         const QPointF inView = QPointF(webView->mapFrom(webView->window(), QPoint(0, 0))) + windowPoint;
         const QPointF offset = inView - source.topLeft(); // host -> web view
-        const WebViewSnapshot shot =
-            co_await PlatformWebViewSnapshotter::instance().snapshot(m_webView, QRectF(inView, source.size()));
+        const WebViewSnapshot shot = co_await PlatformWebViewSnapshotter::instance().snapshot(
+            m_webView, QRectF(inView, source.size()));
         if (!self || m_disposed)
             co_return;
         if (!shot.image.isNull()) {

@@ -26,7 +26,8 @@ constexpr SymbolCodePoint kSearchIcon = 0xE8B6;
 const NavigationPopoverAction kZoomIn{0xE8FF, QStringLiteral("Zoom In"), AppAction::webZoomIn};
 const NavigationPopoverAction kZoomOut{0xE900, QStringLiteral("Zoom Out"), AppAction::webZoomOut};
 const NavigationPopoverAction kFirstPage{0xE5DC, QStringLiteral("First Page"), AppAction::webFirstPage};
-const NavigationPopoverAction kPreviousPage{0xF46B, QStringLiteral("Previous Page"), AppAction::webPreviousPage};
+const NavigationPopoverAction kPreviousPage{0xF46B, QStringLiteral("Previous Page"),
+                                            AppAction::webPreviousPage};
 const NavigationPopoverAction kNextPage{0xF46A, QStringLiteral("Next Page"), AppAction::webNextPage};
 const NavigationPopoverAction kLastPage{0xE5DD, QStringLiteral("Last Page"), AppAction::webLastPage};
 
@@ -136,11 +137,13 @@ WebViewNavigationBottomBar::WebViewNavigationBottomBar(WebViewNavigationControll
         return button;
     };
     using Scroll = std::function<QCoro::Task<>(WebViewNavigationController &)>;
-    const auto scrollButton = [this, guardedNavigation](const NavigationPopoverAction &action, Scroll scroll) {
-        auto *button = new NavigationPopoverActionButton(action, [guardedNavigation, scroll]() -> QCoro::Task<> {
-            if (guardedNavigation)
-                co_await scroll(*guardedNavigation);
-        });
+    const auto scrollButton = [this, guardedNavigation](const NavigationPopoverAction &action,
+                                                        Scroll scroll) {
+        auto *button =
+            new NavigationPopoverActionButton(action, [guardedNavigation, scroll]() -> QCoro::Task<> {
+                if (guardedNavigation)
+                    co_await scroll(*guardedNavigation);
+            });
         if (action.action != AppAction::webFirstPage)
             button->setMirrorInRightToLeft(true);
         m_buttons.insert(action.action, button);
@@ -156,8 +159,9 @@ WebViewNavigationBottomBar::WebViewNavigationBottomBar(WebViewNavigationControll
         scrollButton(kNextPage, [](WebViewNavigationController &n) { return n.scrollPage(true); }),
         scrollButton(kLastPage, [](WebViewNavigationController &n) { return n.scrollToEdge(true); }),
     });
-    m_bar = new NavigationPopoverBottomBar({}, {m_distributionPlace, fixedGap(kGroupGap), zoomGroup,
-                                                fixedGap(kGroupGap), pageGroup, fixedGap(kTrailingGap)},
+    m_bar = new NavigationPopoverBottomBar({},
+                                           {m_distributionPlace, fixedGap(kGroupGap), zoomGroup,
+                                            fixedGap(kGroupGap), pageGroup, fixedGap(kTrailingGap)},
                                            this);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -182,8 +186,8 @@ void WebViewNavigationBottomBar::refresh()
     // At either end a press does nothing, but the button still opens the zoom popover.
     m_buttons.value(AppAction::webZoomIn)->setEnabled(zoomReady);
     m_buttons.value(AppAction::webZoomOut)->setEnabled(zoomReady);
-    for (AppAction action :
-         {AppAction::webFirstPage, AppAction::webPreviousPage, AppAction::webNextPage, AppAction::webLastPage})
+    for (AppAction action : {AppAction::webFirstPage, AppAction::webPreviousPage, AppAction::webNextPage,
+                             AppAction::webLastPage})
         m_buttons.value(action)->setEnabled(loaded);
 
     // The chords of the buttons that can act now; the others fall through to the shell.
@@ -228,7 +232,8 @@ WebViewNavigationPopoverBody::WebViewNavigationPopoverBody(WebViewNavigationCont
 
 WebViewNavigationPopoverBody::~WebViewNavigationPopoverBody() = default;
 
-PdfNavigationPopoverRoute *openWebViewNavigationPopover(QWidget *anchor, WebViewNavigationController *navigation,
+PdfNavigationPopoverRoute *openWebViewNavigationPopover(QWidget *anchor,
+                                                        WebViewNavigationController *navigation,
                                                         WebViewZoomTarget *zoomTarget)
 {
     const PopoverColors colors = popoverColors(appTheme(anchor));

@@ -83,7 +83,8 @@ private:
 };
 
 // Opens the web view navigation popover below `anchor`.
-PdfNavigationPopoverRoute *openWebViewNavigationPopover(QWidget *anchor, WebViewNavigationController *navigation,
+PdfNavigationPopoverRoute *openWebViewNavigationPopover(QWidget *anchor,
+                                                        WebViewNavigationController *navigation,
                                                         WebViewZoomTarget *zoomTarget);
 
 } // namespace quillmere

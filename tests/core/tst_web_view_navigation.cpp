@@ -62,25 +62,30 @@ private Q_SLOTS:
         const QString nbHyphen = QString(QChar(0x2011));
         const QString soft = QString(QChar(0x00AD));
         QTest::newRow("e-mail: every hyphen, any case")
-            << QStringLiteral("e-mail") << QStringLiteral("e-mail, E") + hyphen + QStringLiteral("MAIL, e") +
-                                                   nbHyphen + QStringLiteral("Mail, email")
+            << QStringLiteral("e-mail")
+            << QStringLiteral("e-mail, E") + hyphen + QStringLiteral("MAIL, e") + nbHyphen +
+                   QStringLiteral("Mail, email")
             << QList<WebTextRange>{{0, 6}, {8, 14}, {16, 22}};
         QTest::newRow("white space runs find any run")
-            << QStringLiteral("a  b") << QStringLiteral("a b|a\t\n b|ab|a") + QChar(0x00A0) + QStringLiteral("b")
+            << QStringLiteral("a  b")
+            << QStringLiteral("a b|a\t\n b|ab|a") + QChar(0x00A0) + QStringLiteral("b")
             << QList<WebTextRange>{{0, 3}, {4, 9}, {13, 16}};
         QTest::newRow("invisibles between pieces of the text")
-            << QStringLiteral("ab") << QStringLiteral("a") + soft + QStringLiteral("b a") + QChar(0x200B) +
-                                               QChar(0x2060) + QStringLiteral("b")
+            << QStringLiteral("ab")
+            << QStringLiteral("a") + soft + QStringLiteral("b a") + QChar(0x200B) + QChar(0x2060) +
+                   QStringLiteral("b")
             << QList<WebTextRange>{{0, 3}, {4, 8}};
         QTest::newRow("a dot is only a dot")
             << QStringLiteral("a.c") << QStringLiteral("abc a.c") << QList<WebTextRange>{{4, 7}};
         QTest::newRow("syntax characters are literal")
-            << QStringLiteral("(1+1)*[2]?") << QStringLiteral("x (1+1)*[2]? 11") << QList<WebTextRange>{{2, 12}};
+            << QStringLiteral("(1+1)*[2]?") << QStringLiteral("x (1+1)*[2]? 11")
+            << QList<WebTextRange>{{2, 12}};
         QTest::newRow("accented capitals fold")
             << QStringLiteral("ÉTÉ") << QStringLiteral("un été") << QList<WebTextRange>{{3, 6}};
-        QTest::newRow("outside the plane")
-            << QStringLiteral("a\U0001D11Eb") << QStringLiteral("-a\U0001D11Eb-") << QList<WebTextRange>{{1, 5}};
-        QTest::newRow("no match") << QStringLiteral("zebra") << QStringLiteral("horse") << QList<WebTextRange>{};
+        QTest::newRow("outside the plane") << QStringLiteral("a\U0001D11Eb")
+                                           << QStringLiteral("-a\U0001D11Eb-") << QList<WebTextRange>{{1, 5}};
+        QTest::newRow("no match") << QStringLiteral("zebra") << QStringLiteral("horse")
+                                  << QList<WebTextRange>{};
     }
 
     void searchPattern()
@@ -103,12 +108,14 @@ private Q_SLOTS:
         QTest::newRow("blanks only") << QStringLiteral("  ") << QString();
         QTest::newRow("invisibles only") << QStringLiteral("\u00AD\u200B") << QString();
         QTest::newRow("a, two blanks, b")
-            << QStringLiteral(" a  b ") << QStringLiteral("a") + gap + QStringLiteral("\\s+") + gap + QStringLiteral("b");
+            << QStringLiteral(" a  b ")
+            << QStringLiteral("a") + gap + QStringLiteral("\\s+") + gap + QStringLiteral("b");
         QTest::newRow("a soft hyphen b is ab")
             << QStringLiteral("a\u00ADb") << QStringLiteral("a") + gap + QStringLiteral("b");
         QTest::newRow("hyphens") << QStringLiteral("e\u2011mail").left(2)
                                  << QStringLiteral("e") + gap + QStringLiteral("[\\-\u2010\u2011]");
-        QTest::newRow("dot and slash") << QStringLiteral("./") << QStringLiteral("\\.") + gap + QStringLiteral("\\/");
+        QTest::newRow("dot and slash")
+            << QStringLiteral("./") << QStringLiteral("\\.") + gap + QStringLiteral("\\/");
     }
 
     void searchPatternSource()
@@ -165,7 +172,8 @@ private Q_SLOTS:
         QCOMPARE(navigation.matches(), (QList<WebTextRange>{{0, 3}, {9, 12}, {18, 21}}));
         // The first match from where the reader is.
         QCOMPARE(navigation.currentMatchIndex(), std::optional<int>(1));
-        QCOMPARE(webView.statements.last(), bridge(QStringLiteral("highlight(7, [[0,3],[9,12],[18,21]], 1, true)")));
+        QCOMPARE(webView.statements.last(),
+                 bridge(QStringLiteral("highlight(7, [[0,3],[9,12],[18,21]], 1, true)")));
         QCOMPARE(navigation.highlightedMatches(), std::optional<QList<WebTextRange>>(navigation.matches()));
 
         navigation.goToNextMatch();
@@ -207,7 +215,8 @@ private Q_SLOTS:
         QVERIFY(navigation.matches().isEmpty());
         webView.answer(delivered(2, QStringLiteral("a fox")));
         QTRY_COMPARE(navigation.matches(), (QList<WebTextRange>{{2, 5}}));
-        QCOMPARE(webView.pendingScripts.last().statement, bridge(QStringLiteral("highlight(2, [[2,5]], 0, true)")));
+        QCOMPARE(webView.pendingScripts.last().statement,
+                 bridge(QStringLiteral("highlight(2, [[2,5]], 0, true)")));
         QCOMPARE(webView.pendingScripts.size(), 1);
         webView.answer(true);
 
@@ -242,9 +251,10 @@ private Q_SLOTS:
         (void)navigation.scrollToEdge(true);
         (void)navigation.scrollPage(true);
         (void)navigation.scrollPage(false);
-        QCOMPARE(webView.statements,
-                 (QStringList{bridge(QStringLiteral("scrollToEdge(false)")), bridge(QStringLiteral("scrollToEdge(true)")),
-                              bridge(QStringLiteral("scrollPage(1)")), bridge(QStringLiteral("scrollPage(-1)"))}));
+        QCOMPARE(webView.statements, (QStringList{bridge(QStringLiteral("scrollToEdge(false)")),
+                                                  bridge(QStringLiteral("scrollToEdge(true)")),
+                                                  bridge(QStringLiteral("scrollPage(1)")),
+                                                  bridge(QStringLiteral("scrollPage(-1)"))}));
 
         // Without a web view every operation completes at once and does nothing.
         WebViewNavigationController absent(nullptr);

@@ -65,7 +65,8 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.tab));
         QVERIFY(f.tab.placeholder()->isVisible());
-        QCOMPARE(f.tab.placeholder()->text(), QStringLiteral("Search becomes available once the page loads."));
+        QCOMPARE(f.tab.placeholder()->text(),
+                 QStringLiteral("Search becomes available once the page loads."));
         QVERIFY(!f.tab.searchField()->isEnabled());
 
         f.load();
@@ -130,7 +131,8 @@ private Q_SLOTS:
             QCOMPARE(list.scrollOffset(), before);
         } else if (expected == QLatin1String("end")) {
             QTRY_VERIFY(!list.isScrollAnimating() && list.scrollOffset() != before);
-            QCOMPARE(list.scrollOffset(), std::min(qCeil(bottom - view), list.verticalScrollBar()->maximum()));
+            QCOMPARE(list.scrollOffset(),
+                     std::min(qCeil(bottom - view), list.verticalScrollBar()->maximum()));
         } else {
             QTRY_VERIFY(!list.isScrollAnimating() && list.scrollOffset() != before);
             QCOMPARE(list.scrollOffset(), qFloor(top));

@@ -1,24 +1,24 @@
 // Web page search, paging, zoom and the magnifier over a real Qt WebEngine on the offscreen
 // platform, with pages served by the document server on 127.0.0.1.
+#include "navigation/navigation_history_controller.h"
 #include "navigation/web_search_text.h"
 #include "navigation/web_view_navigation_controller.h"
 #include "navigation/web_view_zoom_target.h"
-#include "navigation/navigation_history_controller.h"
 #include "pages/destination_pages.h"
 #include "pages/embedded_web_view_page.h"
 #include "platform/core/preference_store.h"
+#include "platform/ui/embedded_web_view_backend.h"
+#include "platform/webengine/qt_web_engine_backend.h"
 #include "shell/app_shell.h"
 #include "shell/main_window.h"
 #include "shell/my_app.h"
 #include "views/magnifying_glass.h"
 #include "views/magnifying_glass_overlay.h"
-#include "views/material/icon_button.h"
-#include "views/pdf_navigation_popover.h"
-#include "platform/ui/embedded_web_view_backend.h"
-#include "platform/webengine/qt_web_engine_backend.h"
 #include "views/material/app_search_field.h"
+#include "views/material/icon_button.h"
 #include "views/material/text_view.h"
 #include "views/navigation_popover_bottom_bar.h"
+#include "views/pdf_navigation_popover.h"
 #include "views/web_search_result_list.h"
 #include "views/web_search_tab.h"
 #include "views/web_view_magnifier_content.h"
@@ -57,7 +57,8 @@ QByteArray longPage()
                       " #block { width: 300px; height: 200px; background: rgb(200, 0, 0); }</style>"
                       "</head><body><div id=\"block\"></div><p>Write an e&#x2010;<b>mail</b> to us.</p>";
     for (int i = 0; i < 150; ++i) {
-        const QByteArray line = (i == 10 || i == 70 || i == 140) ? "A needle in paragraph " : "Hay in paragraph ";
+        const QByteArray line =
+            (i == 10 || i == 70 || i == 140) ? "A needle in paragraph " : "Hay in paragraph ";
         html += "<p>" + line + QByteArray::number(i) + ".</p>";
     }
     html += "<p style=\"display: none\">hidden needle</p><script>var x = 'needle';</script></body></html>";
@@ -123,12 +124,12 @@ struct LoadedPage
 
     bool currentMarkInView()
     {
-        return evaluate(QStringLiteral(
-                            "(function () { var m = Array.prototype.filter.call("
-                            "document.querySelectorAll('mark[data-quillmere-match]'),"
-                            " function (e) { return getComputedStyle(e).backgroundColor === 'rgb(255, 152, 0)'; });"
-                            " if (!m.length) return false; var r = m[0].getBoundingClientRect();"
-                            " return r.top >= 0 && r.bottom <= window.innerHeight; })()"))
+        return evaluate(QStringLiteral("(function () { var m = Array.prototype.filter.call("
+                                       "document.querySelectorAll('mark[data-quillmere-match]'),"
+                                       " function (e) { return getComputedStyle(e).backgroundColor === "
+                                       "'rgb(255, 152, 0)'; });"
+                                       " if (!m.length) return false; var r = m[0].getBoundingClientRect();"
+                                       " return r.top >= 0 && r.bottom <= window.innerHeight; })()"))
             .toBool();
     }
 
@@ -179,9 +180,10 @@ private Q_SLOTS:
         QCOMPARE(navigation.matches().size(), 3);
         QVERIFY(navigation.pageText()->contains(QStringLiteral("A needle in paragraph 10.\n")));
         QCOMPARE(navigation.currentMatchIndex(), std::optional<int>(0));
-        QTRY_COMPARE(t.evaluate(QStringLiteral("document.querySelectorAll('mark[data-quillmere-match]').length"))
-                         .toInt(),
-                     3);
+        QTRY_COMPARE(
+            t.evaluate(QStringLiteral("document.querySelectorAll('mark[data-quillmere-match]').length"))
+                .toInt(),
+            3);
         QTRY_VERIFY(t.currentMarkInView());
 
         navigation.goToNextMatch();
@@ -197,11 +199,12 @@ private Q_SLOTS:
         // A word split by markup, with a typographic hyphen.
         navigation.search(QStringLiteral("e-mail"));
         QTRY_VERIFY_WITH_TIMEOUT(!navigation.isSearching() && navigation.matches().size() == 1, 15000);
-        QTRY_COMPARE(t.evaluate(QStringLiteral("Array.prototype.map.call(document.querySelectorAll("
-                                               "'mark[data-quillmere-match]'), function (m) { return m.textContent; })"
-                                               ".join('|')"))
-                         .toString(),
-                     QStringLiteral("e\u2010|mail"));
+        QTRY_COMPARE(
+            t.evaluate(QStringLiteral("Array.prototype.map.call(document.querySelectorAll("
+                                      "'mark[data-quillmere-match]'), function (m) { return m.textContent; })"
+                                      ".join('|')"))
+                .toString(),
+            QStringLiteral("e\u2010|mail"));
 
         navigation.clearSearch();
         QTRY_COMPARE(t.evaluate(QStringLiteral("document.querySelectorAll('mark').length")).toInt(), 0);
@@ -236,9 +239,10 @@ private Q_SLOTS:
 
         QTest::newRow("hyphens and capitals")
             << QStringLiteral("e-mail") << QStringLiteral("e-mail E\u2010MAIL e\u2011Mail email");
-        QTest::newRow("white space")
-            << QStringLiteral("a  b") << QStringLiteral("a b a\t\n b ab a\u00A0b a\u0085b a\uFEFFb a\u3000b");
-        QTest::newRow("soft hyphen") << QStringLiteral("a\u00ADb") << QStringLiteral("ab a\u00ADb a\u200B\u200Db");
+        QTest::newRow("white space") << QStringLiteral("a  b")
+                                     << QStringLiteral("a b a\t\n b ab a\u00A0b a\u0085b a\uFEFFb a\u3000b");
+        QTest::newRow("soft hyphen") << QStringLiteral("a\u00ADb")
+                                     << QStringLiteral("ab a\u00ADb a\u200B\u200Db");
         QTest::newRow("dot") << QStringLiteral("a.c") << QStringLiteral("abc a.c");
         QTest::newRow("syntax") << QStringLiteral("$(x)|[y]{2}^\\/") << QStringLiteral("$(x)|[y]{2}^\\/ xy");
         QTest::newRow("folding") << QStringLiteral("STRASSE k") << QStringLiteral("strasse \u212A straße k");
@@ -255,13 +259,14 @@ private Q_SLOTS:
         }
         const std::optional<WebSearchPattern> pattern = webSearchPattern(query);
         QVERIFY(pattern);
-        const QString json =
-            QString::fromUtf8(QJsonDocument(QJsonArray{pattern->source, text}).toJson(QJsonDocument::Compact));
+        const QString json = QString::fromUtf8(
+            QJsonDocument(QJsonArray{pattern->source, text}).toJson(QJsonDocument::Compact));
         const QVariantList page =
             m_agreement
-                ->evaluate(QStringLiteral("(function (a) { var r = new RegExp(a[0], 'giu'), out = [], m;"
-                                          " while ((m = r.exec(a[1]))) { if (!m[0].length) { r.lastIndex++; continue; }"
-                                          " out.push(m.index, m.index + m[0].length); } return out; })(%1)")
+                ->evaluate(QStringLiteral(
+                               "(function (a) { var r = new RegExp(a[0], 'giu'), out = [], m;"
+                               " while ((m = r.exec(a[1]))) { if (!m[0].length) { r.lastIndex++; continue; }"
+                               " out.push(m.index, m.index + m[0].length); } return out; })(%1)")
                                .arg(json))
                 .toList();
         QList<WebTextRange> fromPage;
@@ -275,7 +280,8 @@ private Q_SLOTS:
         LoadedPage t(url(QStringLiteral("long/")));
         QVERIFY(t.waitForLoad());
         WebViewNavigationController &navigation = *t.navigation();
-        const int maxY = t.evaluate(QStringLiteral("document.scrollingElement.scrollHeight - window.innerHeight")).toInt();
+        const int maxY =
+            t.evaluate(QStringLiteral("document.scrollingElement.scrollHeight - window.innerHeight")).toInt();
         const int view = t.evaluate(QStringLiteral("window.innerHeight")).toInt();
         QVERIFY(maxY > 2 * view);
 
@@ -328,7 +334,8 @@ private Q_SLOTS:
         QVERIFY(!tab.placeholder()->isVisible());
 
         QTest::keyClicks(tab.searchField()->input(), QStringLiteral("needle"));
-        QTRY_VERIFY_WITH_TIMEOUT(t.navigation()->matches().size() == 3 && !t.navigation()->isSearching(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(t.navigation()->matches().size() == 3 && !t.navigation()->isSearching(),
+                                 15000);
         QTRY_COMPARE(tab.resultList()->rowCount(), 3);
         QVERIFY(tab.resultList()->rowText(1).contains(QStringLiteral("needle in paragraph 70")));
         QCOMPARE(tab.resultList()->currentIndex(), std::optional<int>(0));
@@ -367,8 +374,7 @@ private Q_SLOTS:
         QCOMPARE(content.imageRect(), QRectF(40, 40, 60, 60));
         const QImage image = content.image();
         const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
-        QVERIFY2(middle.red() > 150 && middle.green() < 60 && middle.blue() < 60,
-                 qPrintable(middle.name()));
+        QVERIFY2(middle.red() > 150 && middle.green() < 60 && middle.blue() < 60, qPrintable(middle.name()));
         // Snapshots keep coming while the glass is open.
         const int taken = content.snapshotCount();
         QTRY_VERIFY(content.snapshotCount() > taken + 2);
@@ -417,7 +423,8 @@ private Q_SLOTS:
         QTRY_COMPARE(active.zoomTarget->zoom(), 1.1);
 
         chord(Qt::Key_N, Qt::AltModifier);
-        QTRY_VERIFY(shell.webViewNavigationPopover() && shell.webViewNavigationPopover()->transitionValue() == 1.0);
+        QTRY_VERIFY(shell.webViewNavigationPopover() &&
+                    shell.webViewNavigationPopover()->transitionValue() == 1.0);
         auto *body = shell.webViewNavigationPopover()->findChild<WebViewNavigationPopoverBody *>();
         QVERIFY(body);
         QTRY_VERIFY(body->searchTab()->searchField()->input()->hasFocus());
@@ -440,7 +447,8 @@ private Q_SLOTS:
         PdfNavigationPopoverRoute::of(zoomBody)->close();
         QTRY_VERIFY(!window.findChild<ZoomPopoverBody *>());
         // The page's own target outlives the zoom popover.
-        QVERIFY(shell.activeWebViewNavigation() && shell.activeWebViewNavigation()->zoomTarget == active.zoomTarget);
+        QVERIFY(shell.activeWebViewNavigation() &&
+                shell.activeWebViewNavigation()->zoomTarget == active.zoomTarget);
         QVERIFY(active.zoomTarget->isReady());
 
         // The popover's own chord closes it.
@@ -462,10 +470,7 @@ private Q_SLOTS:
         qunsetenv("QUILLMERE_WEB_BASE_URL");
     }
 
-    void cleanupTestCase()
-    {
-        m_agreement.reset();
-    }
+    void cleanupTestCase() { m_agreement.reset(); }
 
 private:
     QString url(const QString &page) const

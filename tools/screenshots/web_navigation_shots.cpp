@@ -41,10 +41,9 @@ void saveWebNavigationShots(const QDir &dir, const QString &sampleDocuments)
     // The web resources come from the same server's sample pages (one server for the run:
     // the resources' addresses are taken once).
     qputenv("QUILLMERE_WEB_BASE_URL", (cache.server.baseUrl().toString() + QStringLiteral("/web")).toUtf8());
-    for (const auto &[mode, size] : {std::pair{ThemeMode::light, QSize(1280, 800)},
-                                     std::pair{ThemeMode::light, QSize(600, 700)},
-                                     std::pair{ThemeMode::dark, QSize(1280, 800)},
-                                     std::pair{ThemeMode::dark, QSize(600, 700)}}) {
+    for (const auto &[mode, size] :
+         {std::pair{ThemeMode::light, QSize(1280, 800)}, std::pair{ThemeMode::light, QSize(600, 700)},
+          std::pair{ThemeMode::dark, QSize(1280, 800)}, std::pair{ThemeMode::dark, QSize(600, 700)}}) {
         const QString suffix = mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
         const QString sizeName = QStringLiteral("%1-%2x%3").arg(suffix).arg(size.width()).arg(size.height());
         MainWindow window;
@@ -56,10 +55,12 @@ void saveWebNavigationShots(const QDir &dir, const QString &sampleDocuments)
         (void)QTest::qWaitForWindowActive(&window);
         AppShell &shell = root->shell();
         shell.history().navigateTo(NavigationLocation::torvane);
-        waitUntil([&] {
-            const auto active = shell.activeWebViewNavigation();
-            return active && active->navigation->isPageLoaded();
-        }, 60000);
+        waitUntil(
+            [&] {
+                const auto active = shell.activeWebViewNavigation();
+                return active && active->navigation->isPageLoaded();
+            },
+            60000);
         const auto active = shell.activeWebViewNavigation();
         if (!active) {
             std::fprintf(stderr, "the web page did not load\n");
@@ -69,9 +70,12 @@ void saveWebNavigationShots(const QDir &dir, const QString &sampleDocuments)
         QTest::qWait(500); // the page paints
 
         shell.openWebViewNavigation();
-        waitUntil([&] { return shell.webViewNavigationPopover() &&
-                               shell.webViewNavigationPopover()->transitionValue() == 1.0; },
-                  3000);
+        waitUntil(
+            [&] {
+                return shell.webViewNavigationPopover() &&
+                       shell.webViewNavigationPopover()->transitionValue() == 1.0;
+            },
+            3000);
         if (QWidget *focus = QApplication::focusWidget())
             QTest::keyClicks(focus, QStringLiteral("the"));
         else

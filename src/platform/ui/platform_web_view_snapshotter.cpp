@@ -24,7 +24,7 @@ QWidget *PlatformWebViewSnapshotter::webViewFor(const WebViewController *control
 }
 
 QCoro::Task<WebViewSnapshot> PlatformWebViewSnapshotter::snapshot(QPointer<WebViewController> controller,
-                                                                   QRectF region)
+                                                                  QRectF region)
 {
     QWidget *webView = controller ? webViewFor(controller) : nullptr;
     if (!webView || !webView->isVisible())

@@ -261,10 +261,11 @@ void QtWebEngineWebViewController::runJavaScript(const QString &statement, Scrip
 
 void QtWebEngineWebViewController::runNavigationScript(const QString &statement, ScriptCallback callback)
 {
-    m_page->runJavaScript(statement, kNavigationWorld, [callback = std::move(callback)](const QVariant &value) {
-        if (callback)
-            callback(value);
-    });
+    m_page->runJavaScript(statement, kNavigationWorld,
+                          [callback = std::move(callback)](const QVariant &value) {
+                              if (callback)
+                                  callback(value);
+                          });
 }
 
 std::optional<double> QtWebEngineWebViewController::zoomFactor() const
