@@ -2,7 +2,8 @@
 // 2000-page sample in a 1000 x 800 offscreen window. Page by page, the viewer goes to the page and
 // the glass is then dragged to another spot of it; measured is the time from the move to the lens
 // showing the freshly rendered tiles of the new spot (p50, p95, worst). Memory: the tile images the
-// glass holds (peak) and the resident memory of a pass with the glass beyond a pass without it.
+// glass holds (peak) and the resident memory of a pass with the glass beyond a pass without it
+// (both passes paint every page whole in the viewer, so the viewer's own images count in both).
 // Reference: `mutool draw` of the same pages at the lens's resolution (mutool cannot crop, so it
 // draws whole pages; its time per page is an upper bound for a region). Ratio = mutool ms / our p50.
 #include "pdf/pdf_magnifier_content.h"
@@ -96,7 +97,17 @@ int main(int argc, char *argv[])
         return 1;
     }
     const int pages = pageLimit > 0 ? std::min(pageLimit, controller.pageCount()) : controller.pageCount();
-    const auto settleViewer = [&] { waitFor([&] { return !viewer->isRendering(); }, 60000); };
+    // Paint, let the renders the paint asked for arrive, paint again, until the page is whole:
+    // a going-to alone asks for nothing before the viewer is painted.
+    const auto settleViewer = [&] {
+        for (int round = 0; round < 4; ++round) {
+            viewer->repaint();
+            if (viewer->missingImages() == 0)
+                break;
+            QCoreApplication::processEvents();
+            waitFor([&] { return !viewer->isRendering(); }, 60000);
+        }
+    };
     settleViewer();
 
     // Pass 1, without the glass: what the viewer alone takes going through the pages.

@@ -36,7 +36,8 @@ PdfTextSearchService::PdfTextSearchService(PdfViewerController *controller, int 
     , m_contextLength(contextLength)
 {
     m_stepTimer.setSingleShot(true);
-    m_stepTimer.setInterval(0);
+    // A moment between slices, so that a frame asked for during one is painted before the next.
+    m_stepTimer.setInterval(1);
     connect(&m_stepTimer, &QTimer::timeout, this, &PdfTextSearchService::step);
     attachDocument();
 }

@@ -74,6 +74,7 @@ MagnifyingGlass::MagnifyingGlass(std::optional<int> glassKey, QRectF area,
     m_pill->setCursor(Qt::ArrowCursor);
     m_pill->setAttribute(Qt::WA_NoMousePropagation);
     connect(m_pill, &MagnifyingGlassPill::stepRequested, this, &MagnifyingGlass::stepMagnification);
+    connect(m_pill, &MagnifyingGlassPill::shapeChanged, this, &MagnifyingGlass::relayout);
 
     m_settle.setStartValue(0.0);
     m_settle.setEndValue(1.0);

@@ -6,6 +6,7 @@
 #include "views/material/icon_button.h"
 #include "views/material/shadow.h"
 
+#include <QEasingCurve>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,11 +43,20 @@ MagnifyingGlassPill::MagnifyingGlassPill(QWidget *parent)
     m_more->setObjectName(QStringLiteral("more-magnification"));
     m_label->setAlignment(Qt::AlignCenter);
     auto *row = new QHBoxLayout(this);
+    // The pill's size is its own (animated) and not held to the row's: while it grows, the
+    // label keeps its place in the middle.
+    row->setSizeConstraint(QLayout::SetNoConstraint);
     row->setContentsMargins(kShadowMargin + 2, kShadowMargin + 2, kShadowMargin + 2, kShadowMargin + 2);
     row->setSpacing(0);
     row->addWidget(m_less);
     row->addWidget(m_label);
     row->addWidget(m_more);
+    m_shape.setDuration(kShapeMs);
+    m_shape.setEasingCurve(QEasingCurve::InOutCubic);
+    connect(&m_shape, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        resize(value.toSizeF().toSize());
+        Q_EMIT shapeChanged();
+    });
     connect(m_less, &IconButton::clicked, this, [this] { Q_EMIT stepRequested(false); });
     connect(m_more, &IconButton::clicked, this, [this] { Q_EMIT stepRequested(true); });
     changeEvent(nullptr);
@@ -58,7 +68,19 @@ void MagnifyingGlassPill::setMagnification(double magnification)
     m_label->setText(magnificationLabel(magnification));
     m_less->setEnabled(steppedMagnification(false, magnification).has_value());
     m_more->setEnabled(steppedMagnification(true, magnification).has_value());
-    adjustSize();
+    const QSize target = sizeHint();
+    if (target == m_targetSize)
+        return;
+    m_targetSize = target;
+    m_shape.stop();
+    // A change of width while shown is played (2× to 2.5× and back); the first size is taken as is.
+    if (!isVisible() || size() == target) {
+        resize(target);
+        return;
+    }
+    m_shape.setStartValue(QSizeF(size()));
+    m_shape.setEndValue(QSizeF(target));
+    m_shape.start();
 }
 
 QString MagnifyingGlassPill::labelText() const

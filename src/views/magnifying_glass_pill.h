@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariantAnimation>
 #include <QWidget>
 
 class QLabel;
@@ -24,9 +25,14 @@ public:
     // The stadium itself; the widget has room around it for its shadow.
     QRectF stadiumRect() const;
     static constexpr int kShadowMargin = 5;
+    static constexpr int kShapeMs = 200;
+    // The size the pill is heading for (its size once a change of shape has played).
+    QSize targetSize() const { return m_targetSize; }
 
 Q_SIGNALS:
     void stepRequested(bool up);
+    // The pill's size changed (a step of the animated change of shape); it is placed again.
+    void shapeChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,6 +42,8 @@ private:
     IconButton *m_less;
     QLabel *m_label;
     IconButton *m_more;
+    QSize m_targetSize;
+    QVariantAnimation m_shape;
 };
 
 } // namespace quillmere

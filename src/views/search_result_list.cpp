@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -656,8 +657,13 @@ void SearchResultList::paintEvent(QPaintEvent *)
     }
 
     if (m_measureAfterPaint) {
+        // The next slice leaves the event loop a moment first, so that a frame asked for while
+        // this one was painted goes ahead of it instead of waiting behind a second slice.
         m_measureAfterPaint = false;
-        measureAfterFrame();
+        QTimer::singleShot(kMeasureGapMs, this, [this] {
+            if (m_measureScheduled)
+                measurePass();
+        });
     }
 
     if (const QRectF thumb = thumbRect(); !thumb.isEmpty()) {

@@ -26,6 +26,7 @@ class SearchResultList : public QAbstractScrollArea
 public:
     static constexpr int kInset = 8;
     static constexpr qint64 kMeasureSliceNs = 4'000'000;
+    static constexpr int kMeasureGapMs = 1;
     static constexpr int kScrollMs = 300;
     static constexpr int kCurrentFillMs = 200;
     static constexpr qreal kHeaderSpaceAbove = 8;

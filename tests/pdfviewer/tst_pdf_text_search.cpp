@@ -211,9 +211,13 @@ private Q_SLOTS:
     void stopKeepsMatchesResetDropsThem()
     {
         PdfTextSearchService search(&m_controller);
+        // Stopped as the first matches arrive: polling could find the search already done.
+        connect(&search, &PdfTextSearchService::changed, &search, [&search] {
+            if (search.isSearching() && search.matches().size() > 0)
+                search.stop();
+        });
         search.startSearch(caseless(QStringLiteral("the")), 1);
         QTRY_VERIFY(search.matches().size() > 0);
-        search.stop();
         QVERIFY(!search.isSearching());
         QVERIFY(!search.hasSearchCondition());
         const qsizetype kept = search.matches().size();

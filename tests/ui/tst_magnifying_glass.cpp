@@ -318,6 +318,13 @@ private Q_SLOTS:
         QTest::mouseClick(pill->moreButton(), Qt::LeftButton);
         QCOMPARE(MagnifyingGlassSession::instance().magnification(), 2.5);
         QCOMPARE(pill->labelText(), QStringLiteral("2.5×"));
+        // The wider label widens the stadium over a moment, the pill kept on the rim as it grows.
+        const int narrow = pill->width();
+        QVERIFY(pill->targetSize().width() > narrow);
+        QTRY_COMPARE(pill->size(), pill->targetSize());
+        const QSizeF stadium = pill->stadiumRect().size();
+        QCOMPARE(QPointF(pill->pos()) + QPointF(5, 5),
+                 QPointF(glassPillTopLeft(f.glass()->glassLayout(), stadium).toPoint()));
         QTest::mouseClick(pill->lessButton(), Qt::LeftButton);
         QTest::mouseClick(pill->lessButton(), Qt::LeftButton);
         QCOMPARE(MagnifyingGlassSession::instance().magnification(), 1.5);

@@ -94,6 +94,11 @@ private Q_SLOTS:
         QTest::newRow("combining mark after a digit") << u(u"5\u0301x") << u(u"a 5\u0301x") << u(u"5\u0301x");
         QTest::newRow("combining mark after a hyphen")
             << u(u"a-\u0301b") << u(u"a-\u0301b") << u(u"a-\u0301b");
+        // Ignoring case, the mark class also took the Greek iota (a case of the combining
+        // iota), so a Greek word with an iota after its first letter found nothing.
+        QTest::newRow("greek iota after a letter")
+            << u(u"πιανο") << u(u"ΠΙΑΝΟ") << u(u"ΠΙΑΝΟ");
+        QTest::newRow("greek iota after a latin letter") << u(u"Rιs") << u(u"a Rιs") << u(u"Rιs");
         QTest::newRow("accents and a hyphenated line end")
             << "etude" << u(u"\u00e9tu\uFFFEde") << u(u"\u00e9tu\uFFFEde");
         QTest::newRow("accented i and the fi ligature")
