@@ -1,7 +1,11 @@
 #include "pages/embedded_web_view_page.h"
 
 #include "foundation/async.h"
+#include "navigation/web_view_navigation_controller.h"
+#include "navigation/web_view_zoom_target.h"
+#include "platform/ui/platform_web_view_snapshotter.h"
 #include "services/platform_web_view_media_controller.h"
+#include "services/platform_web_view_zoom_controller.h"
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/linear_progress_indicator.h"
 #include "views/material/snackbar.h"
@@ -61,9 +65,25 @@ void EmbeddedWebViewPage::showEvent(QShowEvent *event)
 
 EmbeddedWebViewPage::~EmbeddedWebViewPage()
 {
-    // The view goes before the controller whose page it shows.
+    // The view goes before the controller whose page it shows; the tools over the page first.
+    if (m_zoomTarget)
+        m_zoomTarget->dispose();
+    if (m_navigation)
+        m_navigation->dispose();
+    delete m_zoomTarget.data();
+    delete m_navigation.data();
     delete m_webView;
     delete m_controller;
+}
+
+WebViewNavigationController *EmbeddedWebViewPage::navigationController() const
+{
+    return m_navigation;
+}
+
+WebViewZoomTarget *EmbeddedWebViewPage::zoomTarget() const
+{
+    return m_zoomTarget;
 }
 
 void EmbeddedWebViewPage::buildUnsupportedPanel()
@@ -80,8 +100,13 @@ void EmbeddedWebViewPage::buildWebView()
 {
     auto *stack = static_cast<QGridLayout *>(layout());
     m_webView = m_arguments.webViewBuilder(*m_controller, this);
-    if (m_webView)
+    if (m_webView) {
         stack->addWidget(m_webView, 0, 0);
+        PlatformWebViewSnapshotter::instance().registerWebView(m_controller, m_webView);
+    }
+    m_navigation = new WebViewNavigationController(m_controller, this);
+    m_zoomTarget =
+        new WebViewZoomTarget(m_controller, m_navigation, PlatformWebViewZoomController::instance(), this);
 
     m_failureCard = new WebViewFailureCard(this);
     stack->addWidget(m_failureCard, 0, 0);
@@ -253,6 +278,8 @@ WebViewDestinationNavigationState EmbeddedWebViewPage::navigationState() const
     state.canGoBack = m_canGoBack;
     state.canGoForward = m_canGoForward;
     state.controller = m_controller;
+    state.navigationController = m_navigation;
+    state.zoomTarget = m_zoomTarget;
     const QPointer<WebViewController> controller = m_controller;
     state.goBack = [controller]() -> QCoro::Task<> {
         if (controller)

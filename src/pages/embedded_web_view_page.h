@@ -19,7 +19,9 @@ class CircularProgressIndicator;
 class LinearProgressIndicator;
 class PlatformWebViewMediaController;
 class WebViewFailureCard;
+class WebViewNavigationController;
 class WebViewUnsupportedPanel;
+class WebViewZoomTarget;
 
 // One of the maker's web resources inside the window: an embedded web view with its loading
 // state and failure card, or, where no embedded web view exists, a panel that offers to open
@@ -80,6 +82,9 @@ public:
 
     // Absent before the page was first shown and where no embedded web view could be made.
     WebViewController *controller() const { return m_controller; }
+    // Search, paging and zoom of the page; made with the web view, gone with it.
+    WebViewNavigationController *navigationController() const;
+    WebViewZoomTarget *zoomTarget() const;
     QWidget *webView() const { return m_webView; }
     bool isLoading() const { return m_isLoading; }
     int progress() const { return m_progress; }
@@ -129,6 +134,8 @@ private:
     bool m_webViewRequested = false;
     QPointer<WebViewController> m_controller;
     QPointer<QWidget> m_webView;
+    QPointer<WebViewNavigationController> m_navigation;
+    QPointer<WebViewZoomTarget> m_zoomTarget;
     bool m_isLoading = false;
     int m_progress = 0;
     std::optional<WebViewLoadFailure> m_failure;

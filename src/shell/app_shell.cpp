@@ -5,7 +5,9 @@
 #include "navigation/navigation_history_controller.h"
 #include "navigation/pdf_navigation_session_state.h"
 #include "navigation/resources_selection.h"
+#include "navigation/web_view_navigation_controller.h"
 #include "navigation/web_view_navigation_generation_tracker.h"
+#include "navigation/web_view_zoom_target.h"
 #include "pages/resources_hub_page.h"
 #include "pdf/pdf_magnifier_content.h"
 #include "pdf/pdf_page_actions.h"
@@ -33,6 +35,8 @@
 #include "views/reset_all_settings_button.h"
 #include "views/settings_scopes.h"
 #include "views/update_available_insert.h"
+#include "views/web_view_magnifier_content.h"
+#include "views/web_view_navigation_popover_body.h"
 
 #include "foundation/async.h"
 
@@ -62,6 +66,7 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     , m_back(new IconButton(kArrowBack, QStringLiteral("Back"), m_appBar))
     , m_forward(new IconButton(kArrowForward, QStringLiteral("Forward"), m_appBar))
     , m_pdfNavigation(new IconButton(kSignpost, QStringLiteral("PDF Navigation"), m_appBar))
+    , m_webNavigation(new IconButton(kSignpost, QStringLiteral("Web View Navigation"), m_appBar))
     , m_magnifyingGlass(new IconButton(kLoupe, QStringLiteral("Magnifying Glass"), m_appBar))
     , m_glassArea(new MagnifyingGlassAreaKey(this))
     , m_pages(new QStackedWidget(this))
@@ -102,6 +107,12 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     MagnifyingGlassScope.install(this, m_glassArea);
     m_appBar->addAction(m_pdfNavigation);
     connect(m_pdfNavigation, &IconButton::clicked, this, [this] { handleSignpostPressed(m_pdfNavigation); });
+    // Web view navigation: shown while a web page with its search and zoom is on screen.
+    m_webNavigation->setObjectName(QStringLiteral("web-view-navigation-button"));
+    m_webNavigation->setVisible(false);
+    m_appBar->addAction(m_webNavigation);
+    connect(m_webNavigation, &IconButton::clicked, this,
+            [this] { handleWebViewNavigationPressed(m_webNavigation); });
     m_appBar->addAction(m_back);
     m_appBar->addAction(m_forward);
     // Reset all settings: among the bar's actions while Settings is shown.
@@ -296,10 +307,102 @@ AppActionHandlerMap AppShell::pdfActionHandlers()
     return handlers;
 }
 
+std::optional<AppShell::ActiveWebViewNavigation> AppShell::activeWebViewNavigation() const
+{
+    const WebViewDestinationNavigationState *state = activeWebViewState();
+    if (!state || !state->navigationController || !state->zoomTarget)
+        return std::nullopt;
+    return ActiveWebViewNavigation{state->navigationController, state->zoomTarget};
+}
+
+namespace {
+
+// The scroll steps of the web actions. Scrolling adds nothing to the page's own history, so
+// the web view's Back and Forward stay those of its pages; the two steps are kept apart so
+// that either direction can record its own position should that ever change.
+QCoro::Task<> runBackwardWebStep(std::function<QCoro::Task<>()> scroll)
+{
+    co_await scroll();
+}
+
+QCoro::Task<> runForwardWebStep(std::function<QCoro::Task<>()> scroll)
+{
+    co_await scroll();
+}
+
+} // namespace
+
+AppActionHandlerMap AppShell::webActionHandlers()
+{
+    AppActionHandlerMap handlers;
+    const std::optional<ActiveWebViewNavigation> active = activeWebViewNavigation();
+    if (!active)
+        return handlers;
+    const QPointer<WebViewNavigationController> navigation(active->navigation);
+    const QPointer<WebViewZoomTarget> zoomTarget(active->zoomTarget);
+    handlers.insert(AppAction::webViewNavigation, [this] { openWebViewNavigation(); });
+    handlers.insert(AppAction::webSearchField, [this] { openWebViewNavigation(); });
+    handlers.insert(AppAction::webMagnifyingGlass, [this] { toggleMagnifyingGlass(); });
+    handlers.insert(AppAction::webZoomIn, [zoomTarget] {
+        startDetached(stepWebZoom(zoomTarget, true), QStringLiteral("while zooming the web page in"));
+    });
+    handlers.insert(AppAction::webZoomOut, [zoomTarget] {
+        startDetached(stepWebZoom(zoomTarget, false), QStringLiteral("while zooming the web page out"));
+    });
+    struct Step
+    {
+        AppAction action;
+        bool forward;
+        std::function<QCoro::Task<>(WebViewNavigationController &)> scroll;
+    };
+    const Step steps[] = {
+        {AppAction::webFirstPage, false,
+         [](WebViewNavigationController &n) { return n.scrollToEdge(false); }},
+        {AppAction::webPreviousPage, false,
+         [](WebViewNavigationController &n) { return n.scrollPage(false); }},
+        {AppAction::webNextPage, true, [](WebViewNavigationController &n) { return n.scrollPage(true); }},
+        {AppAction::webLastPage, true, [](WebViewNavigationController &n) { return n.scrollToEdge(true); }},
+    };
+    for (const Step &step : steps) {
+        handlers.insert(step.action, [navigation, forward = step.forward, scroll = step.scroll] {
+            if (!navigation)
+                return;
+            std::function<QCoro::Task<>()> run = [navigation, scroll]() -> QCoro::Task<> {
+                if (navigation)
+                    co_await scroll(*navigation);
+            };
+            startDetached(forward ? runForwardWebStep(std::move(run)) : runBackwardWebStep(std::move(run)),
+                          QStringLiteral("while scrolling the web page"));
+        });
+    }
+    return handlers;
+}
+
+PdfNavigationPopoverRoute *AppShell::webViewNavigationPopover() const
+{
+    return m_webNavigationPopover;
+}
+
+void AppShell::openWebViewNavigation()
+{
+    if (!m_webNavigation->isVisible())
+        return;
+    handleWebViewNavigationPressed(m_webNavigation);
+}
+
+void AppShell::handleWebViewNavigationPressed(QWidget *anchor)
+{
+    const std::optional<ActiveWebViewNavigation> active = activeWebViewNavigation();
+    if (!active)
+        return;
+    m_webNavigationPopover = openWebViewNavigationPopover(anchor, active->navigation, active->zoomTarget);
+}
+
 void AppShell::refreshActionHandlers()
 {
     AppActionHandlerMap handlers = generalActionHandlers();
     handlers.insert(pdfActionHandlers());
+    handlers.insert(webActionHandlers());
     m_actionHandlers->setHandlers(std::move(handlers));
 }
 
@@ -352,8 +455,7 @@ void AppShell::handleSignpostPressed(QWidget *anchor)
 
 bool AppShell::canMagnify() const
 {
-    // A web page's glass joins once web pages offer their own content.
-    return activeAvailablePdfDocument().has_value();
+    return activeAvailablePdfDocument().has_value() || activeWebViewNavigation().has_value();
 }
 
 bool AppShell::isMagnifyingGlassOn()
@@ -404,7 +506,14 @@ void AppShell::refreshMagnifyingGlass()
 
 MagnifyingGlassContent *AppShell::buildMagnifiedContent(QWidget *glass)
 {
-    // The document shown now, rendered afresh; otherwise the enlarged pixels of the pages.
+    // The web page shown now, from snapshots of its view; the document shown now, rendered
+    // afresh; otherwise the enlarged pixels of the pages.
+    const WebViewDestinationNavigationState *web = activeWebViewState();
+    const bool pdfShown =
+        activePdfDocumentType(currentRootDestinationIndex(), effectiveActiveResourcesSubDestinationIndex())
+            .has_value();
+    if (web && web->controller && !pdfShown)
+        return new WebViewMagnifierContent(web->controller, glass);
     if (const std::optional<PdfDocumentType> type = activeAvailablePdfDocument())
         return new PdfMagnifierContent(SharedPdfViewerControllerHolder::forType(*type),
                                        pdfLinkColor(appTheme(this)), m_pages, glass);
@@ -576,6 +685,9 @@ void AppShell::handleWebViewNavigationStateChanged(const WebViewDestinationNavig
             return;
         m_webViewStates.insert(state.destinationIndex, state);
         refreshBarButtons();
+        refreshBarTooltips();
+        refreshActionHandlers();
+        refreshMagnifyingGlass();
     });
 }
 
@@ -583,6 +695,8 @@ void AppShell::refreshBarTooltips()
 {
     m_pdfNavigation->setTooltipText(
         KeyboardShortcutsScope.hintFor(this, AppAction::pdfNavigation, QStringLiteral("PDF Navigation")));
+    m_webNavigation->setTooltipText(KeyboardShortcutsScope.hintFor(this, AppAction::webViewNavigation,
+                                                                   QStringLiteral("Web View Navigation")));
     m_magnifyingGlass->setTooltipText(KeyboardShortcutsScope.hintFor(
         this, activeAvailablePdfDocument() ? AppAction::pdfMagnifyingGlass : AppAction::webMagnifyingGlass,
         QStringLiteral("Magnifying Glass")));
@@ -594,6 +708,7 @@ void AppShell::refreshBarTooltips()
 void AppShell::refreshBarButtons()
 {
     m_pdfNavigation->setVisible(activeAvailablePdfDocument().has_value());
+    m_webNavigation->setVisible(activeWebViewNavigation().has_value());
     m_back->setEnabled(effectiveCanGoBack());
     m_forward->setEnabled(effectiveCanGoForward());
 }

@@ -34,7 +34,9 @@ class ResetAllSettingsButton;
 class ResourcesHubPage;
 class ResourcesSelection;
 class ShellPdfPageHistories;
+class WebViewNavigationController;
 class WebViewNavigationGenerationTracker;
+class WebViewZoomTarget;
 class WindowStateService;
 class NavigationHistoryController;
 
@@ -101,6 +103,19 @@ public:
     void openPdfNavigation(std::optional<PdfNavigationTabId> tab = std::nullopt);
     PdfNavigationPopoverRoute *pdfNavigationPopover() const;
 
+    // The web page shown now, when its search and zoom exist: the web actions and the web
+    // view navigation button exist only then.
+    struct ActiveWebViewNavigation
+    {
+        WebViewNavigationController *navigation = nullptr;
+        WebViewZoomTarget *zoomTarget = nullptr;
+    };
+    std::optional<ActiveWebViewNavigation> activeWebViewNavigation() const;
+    IconButton *webViewNavigationButton() const { return m_webNavigation; }
+    // Opens the web view navigation popover at its bar button.
+    void openWebViewNavigation();
+    PdfNavigationPopoverRoute *webViewNavigationPopover() const;
+
     // The magnifying glass: possible while an available document (or a web page) is shown,
     // on for the Resources place it was turned on for; leaving that place turns it off.
     bool canMagnify() const;
@@ -132,6 +147,8 @@ private:
     void refreshBarTooltips();
     AppActionHandlerMap generalActionHandlers();
     AppActionHandlerMap pdfActionHandlers();
+    AppActionHandlerMap webActionHandlers();
+    void handleWebViewNavigationPressed(QWidget *anchor);
     // Offers the actions of what is shown now.
     void refreshActionHandlers();
     void handleSignpostPressed(QWidget *anchor);
@@ -147,11 +164,13 @@ private:
     IconButton *m_back;
     IconButton *m_forward;
     IconButton *m_pdfNavigation;
+    IconButton *m_webNavigation;
     IconButton *m_magnifyingGlass;
     MagnifyingGlassAreaKey *m_glassArea;
     std::optional<ResourcesSubDestinationIndex> m_glassSubDestination;
     QPointer<MagnifyingGlassOverlay> m_glassOverlay;
     QPointer<PdfNavigationPopoverRoute> m_pdfNavigationPopover;
+    QPointer<PdfNavigationPopoverRoute> m_webNavigationPopover;
     AppActionHandlers *m_actionHandlers = nullptr;
     ResetAllSettingsButton *m_resetAllSettings = nullptr;
     AboutAppButton *m_about = nullptr;

@@ -23,7 +23,11 @@
 #include "popover_shots.h"
 #include "resources_hub_shots.h"
 #include "support_shots.h"
+#include "web_navigation_shots.h"
 #include "zoom_popover_shots.h"
+#ifdef QUILLMERE_WITH_WEBENGINE
+#include "platform/webengine/qt_web_engine_backend.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -242,6 +246,12 @@ int main(int argc, char *argv[])
     // one, which is removed at the end even where a scenario is kept alive to the last moment.
     QTemporaryDir scratch;
     qputenv("TMPDIR", scratch.path().toLocal8Bit());
+    const bool webShots = argc > 2 && QLatin1String(argv[2]) == QLatin1String("web");
+#ifdef QUILLMERE_WITH_WEBENGINE
+    // Only the web shots show real pages; the others keep the pages' own states.
+    if (webShots)
+        prepareQtWebEngine({.persistentProfile = false});
+#endif
     QApplication app(argc, argv);
     initializeToolkit(app);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
@@ -286,6 +296,12 @@ int main(int argc, char *argv[])
             saveZoomPopoverShots(mode, dir,
                                  mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                  QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
+        return 0;
+    }
+
+    // "screenshots DIR web" renders a sample web resource with its navigation popover and glass.
+    if (webShots) {
+        saveWebNavigationShots(dir, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         return 0;
     }
 

@@ -35,8 +35,10 @@ QCoro::Task<std::optional<NativeMediaState>> WebViewController::pauseMediaNative
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QVariant>> evaluateJavaScript(QPointer<WebViewController> controller,
-                                                        QString statement, std::chrono::milliseconds timeout)
+namespace {
+
+QCoro::Task<std::optional<QVariant>> evaluate(QPointer<WebViewController> controller, QString statement,
+                                              std::chrono::milliseconds timeout, bool navigationWorld)
 {
     if (!controller)
         co_return std::nullopt;
@@ -47,10 +49,29 @@ QCoro::Task<std::optional<QVariant>> evaluateJavaScript(QPointer<WebViewControll
     QObject::connect(watch.get(), &QTimer::timeout, [reply] { reply->finish(std::nullopt); });
     QObject::connect(controller, &QObject::destroyed, watch.get(), [reply] { reply->finish(std::nullopt); });
     watch->start(timeout);
-    controller->runJavaScript(statement, [reply](const QVariant &value) { reply->finish(value); });
+    WebViewController::ScriptCallback callback = [reply](const QVariant &value) { reply->finish(value); };
+    if (navigationWorld)
+        controller->runNavigationScript(statement, std::move(callback));
+    else
+        controller->runJavaScript(statement, std::move(callback));
     while (!reply->finished)
         co_await reply->waiters.wait();
     co_return reply->value;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QVariant>> evaluateJavaScript(QPointer<WebViewController> controller,
+                                                        QString statement, std::chrono::milliseconds timeout)
+{
+    return evaluate(std::move(controller), std::move(statement), timeout, false);
+}
+
+QCoro::Task<std::optional<QVariant>> evaluateNavigationScript(QPointer<WebViewController> controller,
+                                                              QString statement,
+                                                              std::chrono::milliseconds timeout)
+{
+    return evaluate(std::move(controller), std::move(statement), timeout, true);
 }
 
 } // namespace quillmere

@@ -54,6 +54,16 @@ public:
     // Runs one script statement in the page's main frame. `callback` receives the statement's
     // value, invalid when it threw or gave nothing; it may never run when the page goes away.
     virtual void runJavaScript(const QString &statement, ScriptCallback callback) = 0;
+    // Runs one statement where the application's own page script lives, out of reach of the
+    // page's scripts (the engine's isolated world). An engine without one runs it in the page.
+    virtual void runNavigationScript(const QString &statement, ScriptCallback callback)
+    {
+        runJavaScript(statement, std::move(callback));
+    }
+
+    // The page's zoom factor (1.0 shows it at 100 %); nothing where the engine has none.
+    virtual std::optional<double> zoomFactor() const { return std::nullopt; }
+    virtual void setZoomFactor(double factor) { Q_UNUSED(factor); }
 
     // The engine's own pause of everything the page plays, beyond what a page script reaches;
     // nothing when the engine cannot tell what still plays.
@@ -74,5 +84,9 @@ Q_SIGNALS:
 // gone or the time ran out; an invalid QVariant when the statement threw or gave nothing.
 QCoro::Task<std::optional<QVariant>> evaluateJavaScript(QPointer<WebViewController> controller,
                                                         QString statement, std::chrono::milliseconds timeout);
+// The same through runNavigationScript.
+QCoro::Task<std::optional<QVariant>> evaluateNavigationScript(QPointer<WebViewController> controller,
+                                                              QString statement,
+                                                              std::chrono::milliseconds timeout);
 
 } // namespace quillmere

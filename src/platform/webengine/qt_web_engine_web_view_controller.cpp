@@ -3,6 +3,7 @@
 #include "foundation/async.h"
 #include "platform/core/link_scheme_policy.h"
 #include "platform/core/web_view_full_screen.h"
+#include "platform/webengine/web_navigation_page_script.h"
 #include "services/app_log_service.h"
 
 #include <QAction>
@@ -11,6 +12,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -127,6 +130,15 @@ QtWebEngineWebViewController::QtWebEngineWebViewController(QWebEngineProfile *pr
     : WebViewController(parent)
     , m_page(new GuardedWebEnginePage(profile, std::move(launcher), this))
 {
+    // Search, paging and highlights run through the application's own script, in a world the
+    // page's scripts cannot reach.
+    QWebEngineScript navigation;
+    navigation.setName(QStringLiteral("quillmere-navigation"));
+    navigation.setSourceCode(webNavigationPageScript());
+    navigation.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    navigation.setWorldId(kNavigationWorld);
+    navigation.setRunsOnSubFrames(false);
+    m_page->scripts().insert(navigation);
     // The page shows its own failure card; Chromium's error page would only sit behind it.
     m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     // Videos may fill the screen only when the setting was on at launch; otherwise the page is
@@ -245,6 +257,25 @@ void QtWebEngineWebViewController::runJavaScript(const QString &statement, Scrip
         if (callback)
             callback(value);
     });
+}
+
+void QtWebEngineWebViewController::runNavigationScript(const QString &statement, ScriptCallback callback)
+{
+    m_page->runJavaScript(statement, kNavigationWorld,
+                          [callback = std::move(callback)](const QVariant &value) {
+                              if (callback)
+                                  callback(value);
+                          });
+}
+
+std::optional<double> QtWebEngineWebViewController::zoomFactor() const
+{
+    return m_page->zoomFactor();
+}
+
+void QtWebEngineWebViewController::setZoomFactor(double factor)
+{
+    m_page->setZoomFactor(factor);
 }
 
 QCoro::Task<std::optional<NativeMediaState>> QtWebEngineWebViewController::pauseMediaNatively()

@@ -31,8 +31,14 @@ public:
     void goBack() override;
     void goForward() override;
     void runJavaScript(const QString &statement, ScriptCallback callback) override;
+    void runNavigationScript(const QString &statement, ScriptCallback callback) override;
+    std::optional<double> zoomFactor() const override;
+    void setZoomFactor(double factor) override;
     QCoro::Task<std::optional<NativeMediaState>> pauseMediaNatively() override;
     void resumeMediaNatively() override;
+
+    // The script world of the application's navigation script (QWebEngineScript::ApplicationWorld).
+    static constexpr quint32 kNavigationWorld = 1;
 
     // A readable description of a Chromium network error ("net::ERR_NAME_NOT_RESOLVED").
     static QString describeError(const QString &errorString);
