@@ -1,5 +1,6 @@
 #include "views/pdf_navigation_popover.h"
 
+#include "pdfviewer/next_signal.h"
 #include "services/web_view_click_barrier.h"
 #include "services/web_view_cover.h"
 #include "theme/theme_notifier.h"
@@ -7,7 +8,6 @@
 #include "views/material/material_curves.h"
 #include "views/route_stack.h"
 
-#include <QCoro/QCoroSignal>
 
 #include <QApplication>
 #include <QGraphicsEffect>
@@ -456,8 +456,19 @@ QCoro::Task<QVariant> showPdfNavigationPopover(QWidget *anchor, PdfNavigationPop
 {
     PdfNavigationPopoverRoute *route =
         PdfNavigationPopoverRoute::open(anchor, body, background, border, preferredSide);
-    const QVariant result = co_await qCoro(route, &PdfNavigationPopoverRoute::completed);
+    const QVariant result = co_await pdfNavigationPopoverClosed(route);
     co_return result;
+}
+
+QCoro::Task<QVariant> pdfNavigationPopoverClosed(PdfNavigationPopoverRoute *route)
+{
+    // Not QCoro's signal awaiter: it delivers through the route's own event queue, and the
+    // completion a route emits while it is destroyed would never arrive.
+    auto result = std::make_shared<QVariant>();
+    QObject::connect(route, &PdfNavigationPopoverRoute::completed, QCoreApplication::instance(),
+                     [result](const QVariant &value) { *result = value; });
+    co_await nextSignal(route, &PdfNavigationPopoverRoute::completed);
+    co_return *result;
 }
 
 void DismissPdfNavigationPopoverAction::invoke(const QWidget *context)

@@ -141,6 +141,10 @@ QCoro::Task<QVariant> showPdfNavigationPopover(QWidget *anchor, PdfNavigationPop
                                                QColor background, QColor border,
                                                PdfNavigationPopoverSide preferredSide);
 
+// Completes when `route` has closed, with the value it was closed with, also when the route is
+// taken apart with its window without being closed.
+QCoro::Task<QVariant> pdfNavigationPopoverClosed(PdfNavigationPopoverRoute *route);
+
 // The dismiss intent inside a popover (Escape): closes the window's topmost overlay politely.
 struct DismissPdfNavigationPopoverAction
 {

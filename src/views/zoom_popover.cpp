@@ -14,8 +14,6 @@
 #include "views/zoom_percent_field.h"
 #include "views/zoom_slider.h"
 
-#include <QCoro/QCoroSignal>
-
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -350,7 +348,7 @@ PdfNavigationPopoverRoute *openZoomPopover(QWidget *anchor, ZoomTarget *target)
 QCoro::Task<> showZoomPopover(QWidget *anchor, ZoomTarget *target)
 {
     PdfNavigationPopoverRoute *route = openZoomPopover(anchor, target);
-    co_await qCoro(route, &PdfNavigationPopoverRoute::completed);
+    co_await pdfNavigationPopoverClosed(route);
 }
 
 PdfNavigationPopoverRoute *openPdfZoomPopover(QWidget *anchor, PdfViewerController &controller,

@@ -147,6 +147,11 @@ private Q_SLOTS:
         QTest::qWait(400);
         unnamed = unnamedControls(&w.window);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+        // Closed before the window goes, so the task that opened it ends.
+        auto *route = w.window.findChild<PdfNavigationPopoverRoute *>();
+        QVERIFY(route);
+        route->close();
+        QTRY_VERIFY(opened.isReady());
     }
 };
 

@@ -310,6 +310,28 @@ private Q_SLOTS:
         QVERIFY(!WebViewCover::instance().isCovered());
     }
 
+    // A popover taken apart with its window, never closed, still ends the task that opened it,
+    // with no value.
+    void windowTakenApartCompletesTheTask()
+    {
+        QVariant result = QStringLiteral("unset");
+        bool done = false;
+        auto waiter = [&result, &done](QWidget *anchor) -> QCoro::Task<> {
+            result = co_await showPdfNavigationPopover(
+                anchor, [](QWidget *) { return new QLabel(QStringLiteral("Body")); }, Qt::white, Qt::black,
+                Side::bottom);
+            done = true;
+        };
+        QCoro::Task<> running;
+        {
+            Fixture f;
+            running = waiter(f.anchor);
+            QVERIFY(f.window.findChild<PdfNavigationPopoverRoute *>());
+        }
+        QTRY_VERIFY(done);
+        QVERIFY(!result.isValid());
+    }
+
     void escapeHeldDownCloses()
     {
         Fixture f;

@@ -270,6 +270,8 @@ private Q_SLOTS:
     // a field the user types in keeps it.
     void shownDocumentTakesTheKeyboardFocus()
     {
+        // Outlives the page, as the application's holder does.
+        SharedPdfViewerControllerHolder holder;
         QWidget window;
         auto *column = new QVBoxLayout(&window);
         auto *field = new QLineEdit(&window);
@@ -282,7 +284,6 @@ private Q_SLOTS:
         column->addWidget(button); // not a text field: where the focus starts
         column->addWidget(field);
         column->addWidget(host, 1);
-        SharedPdfViewerControllerHolder holder;
         auto *page = new EmbeddedPdfViewPage(QStringLiteral(QUILLMERE_SAMPLE_PDF),
                                              PdfDocumentConfig::handbook(), holder);
         host->layout()->addWidget(page);

@@ -104,7 +104,12 @@ private Q_SLOTS:
         QVERIFY(controller().pageCount() >= 240);
     }
 
-    void cleanupTestCase() { m_page.reset(); }
+    void cleanupTestCase()
+    {
+        m_page.reset();
+        // A jump still under way ends once the page's searcher has gone.
+        QTRY_VERIFY(!m_holder.isNavigationInFlight());
+    }
 
     // The page hands a searcher to the holder as soon as the viewer is ready, active while
     // the page is on screen.

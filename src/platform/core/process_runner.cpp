@@ -2,10 +2,13 @@
 
 #include <QCoro/QCoroFuture>
 #include <QFuture>
+#include <QPointer>
 #include <QProcess>
 #include <QPromise>
+#include <QSet>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -37,23 +40,51 @@ public:
             promise->addResult(outcome);
             promise->finish();
         };
-        QObject::connect(
+        m_connections[0] = QObject::connect(
             process, &QProcess::finished, process, [settle](int exitCode, QProcess::ExitStatus status) {
                 settle({status == QProcess::NormalExit ? Ending::exited : Ending::crashed, exitCode});
             });
-        QObject::connect(process, &QProcess::errorOccurred, process, [settle](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                settle({Ending::failedToStart, 0});
-        });
-        if (grace)
-            QTimer::singleShot(*grace, process, [settle] { settle({Ending::stillRunning, 0}); });
+        m_connections[1] =
+            QObject::connect(process, &QProcess::errorOccurred, process, [settle](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    settle({Ending::failedToStart, 0});
+            });
+        if (grace) {
+            auto *timer = new QTimer(process);
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, timer, [settle] { settle({Ending::stillRunning, 0}); });
+            timer->start(*grace);
+            m_timer = timer;
+        }
     }
+
+    // A program that goes on running keeps nothing of the watch.
+    ~OutcomeWatch()
+    {
+        for (const QMetaObject::Connection &connection : m_connections)
+            QObject::disconnect(connection);
+        delete m_timer.data();
+    }
+
+    OutcomeWatch(const OutcomeWatch &) = delete;
+    OutcomeWatch &operator=(const OutcomeWatch &) = delete;
 
     QFuture<Outcome> future() const { return m_promise->future(); }
 
 private:
     std::shared_ptr<QPromise<Outcome>> m_promise;
+    std::array<QMetaObject::Connection, 2> m_connections;
+    QPointer<QTimer> m_timer;
 };
+
+// The handles of programs that went on running after their grace period, until each ends.
+// Never destroyed: at exit the programs still running are left to run, since destroying a
+// QProcess kills its program, and a mail program must outlive this one.
+QSet<QProcess *> &programsRunningOnTheirOwn()
+{
+    static auto *const programs = new QSet<QProcess *>;
+    return *programs;
+}
 
 void prepare(QProcess &process, const QString &program, const QStringList &arguments, bool keepOutput)
 {
@@ -105,21 +136,25 @@ QCoro::Task<ProcessOutput> runProcessForOutput(QString program, QStringList argu
 QCoro::Task<std::optional<int>> runProcessWithGrace(QString program, QStringList arguments,
                                                     std::chrono::milliseconds grace)
 {
-    // Not owned by this frame: a program still running after the grace period outlives it and
-    // deletes its handle when it ends.
-    auto *process = new QProcess;
+    auto process = std::make_unique<QProcess>();
     prepare(*process, program, arguments, false);
-    OutcomeWatch watch(process, grace);
+    std::optional<OutcomeWatch> watch;
+    watch.emplace(process.get(), grace);
     process->start();
-    const Outcome outcome = co_await watch.future();
+    const Outcome outcome = co_await watch->future();
+    watch.reset();
     if (outcome.ending == Ending::stillRunning) {
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         // It may have ended while this task waited to resume.
         if (process->state() == QProcess::NotRunning)
-            process->deleteLater();
+            co_return std::nullopt;
+        QProcess *running = process.release();
+        programsRunningOnTheirOwn().insert(running);
+        QObject::connect(running, &QProcess::finished, running, [running] {
+            programsRunningOnTheirOwn().remove(running);
+            running->deleteLater();
+        });
         co_return std::nullopt;
     }
-    const std::unique_ptr<QProcess> ended(process);
     if (outcome.ending == Ending::failedToStart)
         throw startFailure(program, *process);
     co_return exitStatusOf(outcome);
