@@ -524,12 +524,12 @@ void SearchResultList::scheduleMeasuring()
         viewport()->update();
         return;
     }
-    measureAfterFrame();
+    measureAfter(0);
 }
 
-void SearchResultList::measureAfterFrame()
+void SearchResultList::measureAfter(int delayMs)
 {
-    runAfterFrame(this, [this] {
+    QTimer::singleShot(delayMs, this, [this] {
         if (m_measureScheduled)
             measurePass();
     });
@@ -660,10 +660,7 @@ void SearchResultList::paintEvent(QPaintEvent *)
         // The next slice leaves the event loop a moment first, so that a frame asked for while
         // this one was painted goes ahead of it instead of waiting behind a second slice.
         m_measureAfterPaint = false;
-        QTimer::singleShot(kMeasureGapMs, this, [this] {
-            if (m_measureScheduled)
-                measurePass();
-        });
+        measureAfter(kMeasureGapMs);
     }
 
     if (const QRectF thumb = thumbRect(); !thumb.isEmpty()) {

@@ -119,7 +119,7 @@ private:
     void measurePass();
     void measureRowsInView();
     void scheduleMeasuring();
-    void measureAfterFrame();
+    void measureAfter(int delayMs);
     void rowsChanged();
     void updateScrollRange();
     void scrollRowIntoView(int row);
