@@ -1,10 +1,6 @@
 // The start-up floor: the least a Qt Widgets program does to show one window, of the main
 // window's default size, with a label in it. Prints the same first-frame mark as the
 // application's start-up trace ("quillmere-trace first-frame <CLOCK_MONOTONIC ms>").
-// --texture-child (for information): the window is made ready for texture-backed children the
-// way the application prepares its window for web views (the OpenGL context shared, a hidden
-// QQuickWidget child before the first show), so the window composes through OpenGL from its
-// first frame.
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -12,12 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#ifdef QUILLMERE_FLOOR_TEXTURE_CHILD
-#include <QQuickWidget>
-#endif
-
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 namespace {
@@ -49,9 +40,6 @@ private:
 
 int main(int argc, char *argv[])
 {
-    const bool textureChild = argc > 1 && std::strcmp(argv[1], "--texture-child") == 0;
-    if (textureChild)
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     FirstPaint firstPaint;
     QWidget window;
@@ -60,13 +48,6 @@ int main(int argc, char *argv[])
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(QStringLiteral("Home")));
     window.installEventFilter(&firstPaint);
-#ifdef QUILLMERE_FLOOR_TEXTURE_CHILD
-    if (textureChild) {
-        auto *child = new QQuickWidget(&window);
-        child->setAttribute(Qt::WA_DontShowOnScreen);
-        child->hide();
-    }
-#endif
     window.show();
     return QApplication::exec();
 }

@@ -355,7 +355,7 @@ int main(int argc, char *argv[])
             qFatal("the handbook's text index was not written");
     }
 
-    std::vector<double> floor, floorFresh, floorTexture, fresh, warm, handbook, warmApplication, warmRootView;
+    std::vector<double> floor, floorFresh, fresh, warm, handbook, warmApplication, warmRootView;
     const auto firstFrame = [&](const QString &program, const QStringList &arguments,
                                 const QProcessEnvironment &env, const QByteArray &mark,
                                 const std::function<void(const TracedRun &)> &also = {}) {
@@ -380,11 +380,6 @@ int main(int argc, char *argv[])
             Profile profile;
             fresh.push_back(firstFrame(binary, {}, environmentFor(profile), "first-frame"));
         }
-#ifdef QUILLMERE_FLOOR_TEXTURE_CHILD
-        floorTexture.push_back(firstFrame(QStringLiteral(QUILLMERE_STARTUP_FLOOR),
-                                          {QStringLiteral("--texture-child")}, environmentFor(cached),
-                                          "first-frame"));
-#endif
         warm.push_back(firstFrame(binary, {}, environmentFor(cached), "first-frame", [&](const TracedRun &run) {
             warmApplication.push_back(run.markMs("application").value_or(0));
             warmRootView.push_back(run.markMs("step-12").value_or(0));
@@ -399,8 +394,6 @@ int main(int argc, char *argv[])
     const double handbookMs = median(handbook);
     print("floor_ms", floorMs);
     print("floor_fresh_ms", floorFreshMs);
-    if (!floorTexture.empty())
-        print("floor_texture_child_ms", median(floorTexture));
     print("first_frame_fresh_ms", freshMs);
     print("first_frame_cached_ms", warmMs);
     // Where the cached start's time goes: to the application object, to the root view's

@@ -4,15 +4,12 @@
 #include "foundation/async.h"
 #include "navigation/launch_options.h"
 #include "platform/ui/single_instance.h"
+#include "platform/ui/web_engine_module.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
-
-#ifdef QUILLMERE_WITH_WEBENGINE
-#include "platform/webengine/qt_web_engine_backend.h"
-#endif
 
 int main(int argc, char *argv[])
 {
@@ -26,11 +23,9 @@ int main(int argc, char *argv[])
         return commandLine.exitStatus;
     }
 
-#ifdef QUILLMERE_WITH_WEBENGINE
-    // Before the application object: the engine's OpenGL sharing and sandbox settings.
-    quillmere::prepareQtWebEngine();
-#endif
     quillmere::QuillmereApplication app(argc, argv);
+    // The web engine loads with the first web view, not with the application.
+    quillmere::installWebEngineModuleBackend();
     quillmere::identifyApplication();
 
     // One window per user: a running Quillmere takes this start's options instead.

@@ -15,7 +15,7 @@
 #include "platform/core/web_view_full_screen.h"
 #include "platform/ui/desktop_file_manager.h"
 #include "platform/ui/desktop_mailto_launcher.h"
-#include "platform/ui/embedded_web_view_backend.h"
+#include "platform/ui/web_engine_module.h"
 #include "platform/ui/screen_display_bounds_provider.h"
 #include "platform/ui/single_instance.h"
 #include "platform/ui/widget_window_adapter.h"
@@ -131,7 +131,7 @@ QCoro::Task<> configureDesktopWindow(AppRuntime &runtime)
     WindowStateService *windowState = runtime.windowState.get();
 
     window.setMinimumSize(MainWindow::kMinimumSize);
-    prepareWindowForEmbeddedWebViews(&window);
+    keepActivationAcrossNativeWindowRecreation(&window);
     windowState->restoreAndApply();
     window.show();
     window.raise();

@@ -338,8 +338,7 @@ private Q_SLOTS:
     {
         installEmbeddedWebViewBackend(
             {[](QObject *parent) -> WebViewController * { return new test::FakeWebViewController(parent); },
-             [](WebViewController &, QWidget *parent) { return new QWidget(parent); },
-             {}});
+             [](WebViewController &, QWidget *parent) { return new QWidget(parent); }});
         const auto uninstall = qScopeGuard([] { installEmbeddedWebViewBackend({}); });
         Fixture f;
         const QString label = QStringLiteral("Play Videos in Full Screen");

@@ -51,8 +51,7 @@ void saveSettingsShots(ThemeMode mode, const QDir &dir, const QString &suffix,
     if (!hadWebViews)
         installEmbeddedWebViewBackend(
             {[](QObject *parent) -> WebViewController * { return new NoWebView(parent); },
-             [](WebViewController &, QWidget *parent) { return new QWidget(parent); },
-             {}});
+             [](WebViewController &, QWidget *parent) { return new QWidget(parent); }});
     for (const QSize size : {QSize(1280, 800), QSize(600, 700)}) {
         const QString tail = QStringLiteral("%1-%2x%3").arg(suffix).arg(size.width()).arg(size.height());
         StartupValues values{mode};

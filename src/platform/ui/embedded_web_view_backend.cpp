@@ -15,12 +15,6 @@ void installEmbeddedWebViewBackend(EmbeddedWebViewBackend backend)
     installedBackend() = std::move(backend);
 }
 
-void prepareWindowForEmbeddedWebViews(QWidget *window)
-{
-    if (const auto &prepare = installedBackend().windowPreparer; prepare && window)
-        prepare(window);
-}
-
 bool canBuildEmbeddedWebViewController()
 {
     const EmbeddedWebViewBackend &backend = installedBackend();

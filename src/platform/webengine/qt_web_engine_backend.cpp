@@ -1,6 +1,6 @@
 #include "platform/webengine/qt_web_engine_backend.h"
 
-#include "platform/ui/embedded_web_view_backend.h"
+#include "platform/ui/web_engine_module.h"
 #include "platform/webengine/qt_web_engine_web_view.h"
 #include "platform/webengine/qt_web_engine_web_view_controller.h"
 #include "theme/theme_notifier.h"
@@ -8,9 +8,10 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
-#include <QQuickWidget>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -32,10 +33,8 @@ QWebEngineProfile *profileFor(const QtWebEngineOptions &options)
 
 } // namespace
 
-void prepareQtWebEngine(QtWebEngineOptions options)
+EmbeddedWebViewBackend qtWebEngineBackend(QtWebEngineOptions options)
 {
-    // The engine renders with the application's OpenGL context shared.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         qInfo("Running as root: Qt WebEngine's sandbox is turned off.");
@@ -55,15 +54,21 @@ void prepareQtWebEngine(QtWebEngineOptions options)
         view->setPage(engineController->page());
         return view;
     };
-    backend.windowPreparer = [](QWidget *window) {
-        // The engine draws through a texture-backed child; one present when the window is
-        // created makes the window composite such children from the start. It never shows.
-        auto *textureChild = new QQuickWidget(window);
-        textureChild->setObjectName(QStringLiteral("WebViewSurfacePreparer"));
-        textureChild->setAttribute(Qt::WA_DontShowOnScreen);
-        textureChild->hide();
-    };
-    installEmbeddedWebViewBackend(std::move(backend));
+    return backend;
+}
+
+void prepareQtWebEngine(QtWebEngineOptions options)
+{
+    // The engine renders with the application's OpenGL context shared.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    installEmbeddedWebViewBackend(qtWebEngineBackend(options));
 }
 
 } // namespace quillmere
+
+// The module's entry point, looked up by name when the application loads the module.
+extern "C" Q_DECL_EXPORT void quillmereWebEngineBackend(quillmere::EmbeddedWebViewBackend *backend)
+{
+    static_assert(std::is_same_v<decltype(&quillmereWebEngineBackend), quillmere::WebEngineModuleEntry>);
+    *backend = quillmere::qtWebEngineBackend();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/embedded_web_view_backend.h"
+
 namespace quillmere {
 
 struct QtWebEngineOptions
@@ -8,9 +10,12 @@ struct QtWebEngineOptions
     bool persistentProfile = true;
 };
 
-// Prepares Qt WebEngine and installs it as the embedded web view backend. Call before the
-// application object exists. The engine's sandbox stays on unless the process runs as root,
-// where Chromium refuses to start with it (containers, CI).
+// The embedded web view backend over Qt WebEngine. The engine's sandbox stays on unless the
+// process runs as root, where Chromium refuses to start with it (containers, CI).
+EmbeddedWebViewBackend qtWebEngineBackend(QtWebEngineOptions options = {});
+
+// Links the engine in: prepares it and installs its backend. Call before the application object
+// exists. (The application itself loads the engine as a module on first use instead.)
 void prepareQtWebEngine(QtWebEngineOptions options = {});
 
 } // namespace quillmere
