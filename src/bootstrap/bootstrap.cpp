@@ -12,6 +12,7 @@
 #include "foundation/build_info.h"
 #include "navigation/pdf_navigation_session_state.h"
 #include "pages/destination_pages.h"
+#include "pages/home_page.h"
 #include "platform/core/web_view_full_screen.h"
 #include "platform/ui/desktop_file_manager.h"
 #include "platform/ui/desktop_mailto_launcher.h"
@@ -24,6 +25,8 @@
 #include "shell/main_window.h"
 #include "theme/app_style.h"
 #include "theme/app_theme.h"
+#include "views/first_paint.h"
+#include "views/material/bundled_image.h"
 
 #include <QApplication>
 #include <QDir>
@@ -186,6 +189,8 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     appLog.installGlobalHandlers();
 
     startupTraceMark("step-1");
+    // The window's and the home page's images decode on the other cores meanwhile.
+    prefetchBundledImages(HomePage::imagePaths());
     // 1. Toolkit bindings.
     initializeToolkit(app);
 
@@ -255,9 +260,11 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     runtime.launchApplier->apply(root->shell(), runtime.launchOptions);
 
     startupTraceMark("step-13");
-    // 13. Both documents refresh in the background, together.
-    startDetached(refreshDocuments(*runtime.handbookDownloads, *runtime.userManualDownloads),
-                  QStringLiteral("while refreshing the documents"));
+    // 13. Both documents refresh in the background, together, from the first frame on.
+    runAfterFirstPaint(root, [&runtime] {
+        startDetached(refreshDocuments(*runtime.handbookDownloads, *runtime.userManualDownloads),
+                      QStringLiteral("while refreshing the documents"));
+    });
 }
 
 } // namespace quillmere

@@ -2,6 +2,7 @@
 
 #include "foundation/async.h"
 #include "theme/theme_notifier.h"
+#include "views/material/bundled_image.h"
 #include "views/material/image_view.h"
 #include "views/material/text_view.h"
 
@@ -27,6 +28,9 @@ constexpr qreal kEmblemCaptionGap = 8;
 constexpr qreal kCaptionSize = 16;
 constexpr qreal kBrandCornerRadius = 16;
 
+const QString kVelloranImage = QStringLiteral(":/assets/images/eagle.png");
+const QString kTorvaneImage = QStringLiteral(":/assets/images/eagle_emblem.png");
+
 QString versionLine(const QString &versionWithBuild)
 {
     return QStringLiteral("Ver. ") + versionWithBuild;
@@ -40,7 +44,7 @@ class BrandBox : public QWidget
 public:
     BrandBox(const QString &imagePath, const QString &caption, bool singleColour, QWidget *parent)
         : QWidget(parent)
-        , m_image(imagePath)
+        , m_image(bundledImage(imagePath))
         , m_caption(caption)
         , m_singleColour(singleColour)
     {
@@ -103,12 +107,12 @@ private:
 
 HomePage::HomePage(const QString &title, PackageInfoReader readPackageInfo, QWidget *parent)
     : QWidget(parent)
-    , m_icon(new ImageView(QStringLiteral(":/assets/icon/app_icon.png"), this))
+    , m_icon(new ImageView(appIconPath(), this))
     , m_title(new TextView(title, TextRole::headlineMedium, this))
     , m_version(new TextView(versionLine(QStringLiteral("...")), TextRole::bodySmall, this))
     , m_velloran(
-          new BrandBox(QStringLiteral(":/assets/images/eagle.png"), QStringLiteral("Velloran"), true, this))
-    , m_torvane(new BrandBox(QStringLiteral(":/assets/images/eagle_emblem.png"), QStringLiteral("Torvane"),
+          new BrandBox(kVelloranImage, QStringLiteral("Velloran"), true, this))
+    , m_torvane(new BrandBox(kTorvaneImage, QStringLiteral("Torvane"),
                              false, this))
 {
     setObjectName(QStringLiteral("HomePage"));
@@ -119,6 +123,11 @@ HomePage::HomePage(const QString &title, PackageInfoReader readPackageInfo, QWid
     relayout();
     startDetached(loadVersion(std::move(readPackageInfo)),
                   QStringLiteral("while reading the package information"));
+}
+
+QStringList HomePage::imagePaths()
+{
+    return {appIconPath(), kVelloranImage, kTorvaneImage};
 }
 
 QString HomePage::versionText() const

@@ -24,6 +24,8 @@
 #include "shell/startup_notices.h"
 #include "theme/theme_notifier.h"
 #include "views/about_app_button.h"
+#include "views/deferred_page.h"
+#include "views/first_paint.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/magnifying_glass_content.h"
 #include "views/magnifying_glass_overlay.h"
@@ -136,9 +138,16 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     };
     for (int index = 0; index < kRootDestinationCount; ++index) {
         const auto root = RootDestination(index);
-        m_pages->addWidget(root == RootDestination::resources
-                               ? buildResourcesHub()
-                               : pageBuilder(root, RootDestination::home, noGenerations, ignoreWebViewState));
+        if (root == RootDestination::resources) {
+            m_pages->addWidget(buildResourcesHub());
+        } else if (root == RootDestination::home) {
+            m_pages->addWidget(pageBuilder(root, RootDestination::home, noGenerations, ignoreWebViewState));
+        } else {
+            // The other destinations are built when first shown: a start builds only home.
+            m_pages->addWidget(new DeferredPage([pageBuilder, root, noGenerations, ignoreWebViewState] {
+                return pageBuilder(root, RootDestination::home, noGenerations, ignoreWebViewState);
+            }));
+        }
     }
     // The glass lives over the panel that shows the hub's entries.
     m_glassArea->attach(m_hub->contentArea());
@@ -188,7 +197,7 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     }
 
     // After the first frame: the shortcut changes of a new release, then the update check.
-    runAfterFrame(this, [this] {
+    runAfterFirstPaint(this, [this] {
         startDetached(showStartupNotices(this), QStringLiteral("while showing the start-up notices"));
     });
 }
@@ -553,12 +562,12 @@ RootDestination AppShell::currentRootDestinationIndex() const
 
 QWidget *AppShell::page(RootDestination root) const
 {
-    return m_pages->widget(toInt(root));
+    return DeferredPage::contentOf(m_pages->widget(toInt(root)));
 }
 
 QWidget *AppShell::currentPage() const
 {
-    return m_pages->currentWidget();
+    return DeferredPage::contentOf(m_pages->currentWidget());
 }
 
 QString AppShell::title() const

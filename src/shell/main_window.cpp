@@ -1,13 +1,30 @@
 #include "shell/main_window.h"
 
 #include "shell/popup_route_observer.h"
+#include "views/material/bundled_image.h"
 #include "views/route_stack.h"
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace quillmere {
+
+namespace {
+
+// The sizes window managers and task bars draw: the window carries these, not the whole
+// 512-pixel image, which would be a megabyte on the X server for every window.
+QIcon scaledAppIcon()
+{
+    const QImage image = bundledImage(appIconPath());
+    QIcon icon;
+    for (const int side : {32, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    return icon;
+}
+
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
@@ -15,7 +32,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Quillmere"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon/app_icon.png")));
+    setWindowIcon(scaledAppIcon());
     RouteStackScope.install(this, m_routes);
     // Native web views stay hidden under every dialog, menu and popover.
     new PopupRouteObserver(*m_routes, {}, this);

@@ -8,6 +8,7 @@
 #include "views/about_libraries_tab.h"
 #include "views/legal_text.h"
 #include "views/material/auto_dismiss_tooltip.h"
+#include "views/material/bundled_image.h"
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/icon_button.h"
 #include "views/material/image_view.h"
@@ -231,7 +232,7 @@ AboutAppDialog::AboutAppDialog(AboutAppDependencies dependencies, QWidget *paren
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(0, 0, 0, 12);
     headerRow->setSpacing(0);
-    auto *icon = new ImageView(QStringLiteral(":/assets/icon/app_icon.png"));
+    auto *icon = new ImageView(appIconPath());
     icon->setFixedSize(kIconSize, kIconSize);
     icon->setAccessibleName(QStringLiteral("Quillmere icon"));
     headerRow->addWidget(icon, 0, Qt::AlignTop);

@@ -28,6 +28,16 @@ for step in "${tour[@]}"; do
   done
   [ "$(grep -c "Navigated to $location\$" "$log" 2>/dev/null || true)" -gt "$before" ] ||
     fail "$chord did not reach location $location"
+  if [ "$location" = 103 ]; then
+    # The first web page loads the web engine and the window's native window is replaced
+    # (its painting moves to OpenGL); keys pressed while that happens can be lost.
+    for _ in $(seq 1 100); do
+      grep -q libQt6WebEngineCore "/proc/$app/maps" && break
+      sleep 0.1
+    done
+    sleep 1
+    window=$(xdotool search --onlyvisible --pid "$app" --name '^Quillmere$' | head -n 1)
+  fi
 done
 quit
 echo "PASS: every built destination and Resources entry is reached with the keyboard alone"

@@ -1,6 +1,7 @@
 #include "views/material/image_view.h"
 
 #include "theme/theme_notifier.h"
+#include "views/material/bundled_image.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -39,7 +40,7 @@ void paintFittedImage(QPainter &painter, const QRectF &target, const QImage &ima
 
 ImageView::ImageView(const QString &path, QWidget *parent)
     : QWidget(parent)
-    , m_image(path)
+    , m_image(bundledImage(path))
 {
     if (m_image.isNull())
         qWarning().noquote() << "Unable to load the image" << path;

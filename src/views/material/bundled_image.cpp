@@ -1,0 +1,58 @@
+#include "views/material/bundled_image.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QMutex>
+#include <QtConcurrent>
+
+namespace quillmere {
+
+namespace {
+
+struct Decoded
+{
+    QMutex mutex;
+    QHash<QString, QFuture<QImage>> images;
+};
+
+Decoded &decoded()
+{
+    static Decoded cache;
+    return cache;
+}
+
+bool isBundled(const QString &path)
+{
+    return path.startsWith(QLatin1String(":/"));
+}
+
+QFuture<QImage> decodeOnce(const QString &path, bool inBackground)
+{
+    Decoded &cache = decoded();
+    QMutexLocker lock(&cache.mutex);
+    if (const auto found = cache.images.constFind(path); found != cache.images.cend())
+        return *found;
+    const auto decode = [path] { return QImage(path); };
+    QFuture<QImage> image = inBackground ? QtConcurrent::run(decode) : QtFuture::makeReadyFuture(decode());
+    cache.images.insert(path, image);
+    return image;
+}
+
+} // namespace
+
+QImage bundledImage(const QString &path)
+{
+    if (!isBundled(path))
+        return QImage(path);
+    return decodeOnce(path, false).result();
+}
+
+void prefetchBundledImages(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (isBundled(path))
+            decodeOnce(path, true);
+    }
+}
+
+} // namespace quillmere
