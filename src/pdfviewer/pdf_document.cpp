@@ -6,10 +6,13 @@
 #include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -29,6 +32,8 @@ struct OpenResult
 
 constexpr int kPagesMeasuredAtOpening = 16;
 constexpr int kLoadProgressIntervalMs = 100;
+// The longest the structure read waits for the first page image.
+constexpr int kStructureWaitMs = 300;
 
 // The document's file, telling how far into it PDFium has read: the loading banner shows
 // that amount while a document opens.
@@ -234,7 +239,7 @@ QSizeF PdfDocument::pageSize(int pageIndex) const
 
 QFuture<QImage> PdfDocument::render(const PdfRenderRequest &request, PdfJobPriority priority)
 {
-    return m_engine->submit<QImage>(priority, [request](QPdfDocument &document) {
+    QFuture<QImage> image = m_engine->submit<QImage>(priority, [request](QPdfDocument &document) {
         if (request.pageIndex < 0 || request.pageIndex >= document.pageCount() || request.fullSize.isEmpty())
             return QImage();
         QPdfDocumentRenderOptions options;
@@ -251,6 +256,22 @@ QFuture<QImage> PdfDocument::render(const PdfRenderRequest &request, PdfJobPrior
         options.setScaledClipRect(QRect(region.topLeft(), region.size() + QSize(1, 1)));
         return pdfOpaqueWhite(document.render(request.pageIndex, region.size(), options));
     });
+    if (!m_imageRendered) {
+        // Whichever way the job ends (done, cancelled, failed), the first page has had its go.
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+            watcher->deleteLater();
+            noteImageRendered();
+        });
+        watcher->setFuture(image);
+    }
+    return image;
+}
+
+void PdfDocument::noteImageRendered()
+{
+    m_imageRendered = true;
+    startStructureRead();
 }
 
 QCoro::Task<std::optional<QImage>> PdfDocument::renderRegion(PdfRenderRequest request,
@@ -269,10 +290,27 @@ QCoro::Task<std::optional<QImage>> PdfDocument::renderRegion(PdfRenderRequest re
 QFuture<PdfDocumentStructure> PdfDocument::structure()
 {
     if (!m_structure) {
-        const QString path = m_filePath;
-        m_structure = QtConcurrent::run([path] { return readPdfStructure(path); });
+        auto promise = std::make_shared<QPromise<PdfDocumentStructure>>();
+        promise->start();
+        m_structure = promise->future();
+        m_readStructure = [path = m_filePath, promise] {
+            QThreadPool::globalInstance()->start([path, promise] {
+                promise->addResult(readPdfStructure(path));
+                promise->finish();
+            });
+        };
+        if (m_imageRendered)
+            startStructureRead();
+        else
+            QTimer::singleShot(kStructureWaitMs, this, &PdfDocument::startStructureRead);
     }
     return *m_structure;
+}
+
+void PdfDocument::startStructureRead()
+{
+    if (auto read = std::exchange(m_readStructure, {}))
+        read();
 }
 
 QCoro::Task<QList<PdfOutlineNode>> PdfDocument::loadOutline()

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <functional>
 #include <optional>
 
 namespace quillmere {
@@ -64,7 +65,9 @@ public:
     QCoro::Task<std::optional<QImage>> renderRegion(PdfRenderRequest request,
                                                     PdfJobPriority priority = PdfJobPriority::interactive);
 
-    // Outline and links, read once by QPDF on a pool thread.
+    // Outline and links, read once by QPDF on a pool thread. The read waits for the document's
+    // first page image (for at most a moment): on two cores, parsing the whole file beside the
+    // first render would hold back the first page a reader sees.
     QFuture<PdfDocumentStructure> structure();
     QCoro::Task<QList<PdfOutlineNode>> loadOutline();
     QCoro::Task<QList<PdfLink>> loadPageLinks(int pageIndex);
@@ -83,6 +86,8 @@ private:
     explicit PdfDocument(const QString &filePath);
     void start();
     void readRemainingPageSizes(int from);
+    void noteImageRendered();
+    void startStructureRead();
 
     QString m_filePath;
     State m_state = State::loading;
@@ -97,6 +102,8 @@ private:
     std::unique_ptr<PdfEngine> m_engine;
     std::unique_ptr<PdfTextStore> m_textStore;
     std::optional<QFuture<PdfDocumentStructure>> m_structure;
+    std::function<void()> m_readStructure;
+    bool m_imageRendered = false;
 };
 
 // An opaque white copy of what PDFium drew over transparency.
