@@ -1,5 +1,8 @@
 #include "views/material/shadow.h"
 
+#include <QCache>
+#include <QDataStream>
+#include <QIODevice>
 #include <QPainter>
 #include <QtMath>
 
@@ -46,6 +49,29 @@ void boxBlur(QImage &image, int radius)
     pass(h, w, [&](int column, int y) { return reinterpret_cast<QRgb *>(image.scanLine(y)) + column; });
 }
 
+// What a shadow's pixels depend on: the shape where it sits in its own bounds, the colour, the
+// blur and the device scale. Not where it is drawn: a shape that moves (a sliding insert, a
+// popover following the pointer) keeps its shadow.
+QByteArray shadowKey(const QPainterPath &shape, const QPointF &origin, const QColor &color, qreal sigma, qreal scale)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << color.rgba() << sigma << scale << qint32(shape.elementCount()) << qint32(shape.fillRule());
+    for (int i = 0; i < shape.elementCount(); ++i) {
+        const QPainterPath::Element element = shape.elementAt(i);
+        out << qint32(element.type) << element.x - origin.x() << element.y - origin.y();
+    }
+    return key;
+}
+
+// Blurring costs milliseconds per shadow; shadows are painted again on every frame of whatever
+// they belong to. Painting happens on the thread that owns the widgets.
+QCache<QByteArray, QImage> &blurredShadows()
+{
+    static QCache<QByteArray, QImage> cache(8 * 1024 * 1024);
+    return cache;
+}
+
 } // namespace
 
 void blurImage(QImage &image, qreal sigma)
@@ -70,16 +96,23 @@ void paintShadow(QPainter &painter, const QPainterPath &shape, const QColor &col
     // Rasterise at the device scale so the shadow stays soft on high-density screens.
     const QTransform device = painter.deviceTransform();
     const qreal scale = qMax(qSqrt(qAbs(device.determinant())), 1.0);
-    QImage image((bounds.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(scale, scale);
-        p.translate(-bounds.topLeft());
-        p.fillPath(shape, color);
+    const QByteArray key = shadowKey(shape, bounds.topLeft(), color, sigma, scale);
+    QImage image;
+    if (const QImage *cached = blurredShadows().object(key)) {
+        image = *cached;
+    } else {
+        image = QImage((bounds.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(scale, scale);
+            p.translate(-bounds.topLeft());
+            p.fillPath(shape, color);
+        }
+        blurImage(image, sigma * scale);
+        blurredShadows().insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
     }
-    blurImage(image, sigma * scale);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(bounds.topLeft() + offset, QSizeF(image.size()) / scale), image);
