@@ -44,4 +44,14 @@ for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256 512x512; do
 done
 [ -s "$usr/share/icons/hicolor/scalable/apps/quillmere.svg" ] || fail "no scalable icon"
 [ -s "$usr/share/doc/quillmere/copyright" ] || fail "no copyright file"
+# The web engine module, where the installed binary looks for it, with the engine among the
+# dependencies (the binary itself does not link it).
+if grep -q '^QUILLMERE_WITH_WEBENGINE:BOOL=ON' "$build/CMakeCache.txt"; then
+  module=$(ls "$usr"/lib/quillmere/quillmere-webengine.so "$usr"/lib/*/quillmere/quillmere-webengine.so 2>/dev/null | head -n 1 || true)
+  [ -n "$module" ] || fail "no web engine module in the package"
+  echo "$depends" | grep -q 'libqt6webenginecore6' || fail "the web engine is not among the dependencies"
+  if readelf -d "$usr/bin/quillmere" | grep -q 'libQt6WebEngine'; then
+    fail "the binary links the web engine itself"
+  fi
+fi
 echo "PASS: $(basename "$deb") unpacks, its dependencies are installed packages, its metadata validates"
