@@ -55,6 +55,11 @@ QString escapedLiteral(char32_t c)
 
 enum class Piece { whiteSpace, hyphen, literal };
 
+// Longer queries are searched by their beginning: each piece adds about forty characters to
+// the expression, and from a few thousand pieces on PCRE refuses to compile it (the search
+// would find nothing at all). Matching stays within pieces times text length.
+constexpr qsizetype kMaxPieces = 256;
+
 } // namespace
 
 QList<WebTextRange> WebSearchPattern::matchesIn(const QString &text) const
@@ -83,8 +88,14 @@ std::optional<WebSearchPattern> webSearchPattern(const QString &query)
     }();
     static const QString pcreInvisibles =
         pcreClass(std::begin(kInvisibles), std::end(kInvisibles)) + QLatin1Char('*');
+    // A run of white space in the page may have invisible characters inside it too. The
+    // classes do not overlap, so the repetition never has to try more than one way.
+    static const QString pcreSpace = pcreClass(std::begin(kEcmaWhiteSpace), std::end(kEcmaWhiteSpace));
+    static const QString pcreInvisible = pcreClass(std::begin(kInvisibles), std::end(kInvisibles));
     static const QString pcreWhiteSpace =
-        pcreClass(std::begin(kEcmaWhiteSpace), std::end(kEcmaWhiteSpace)) + QLatin1Char('+');
+        pcreSpace + QStringLiteral("+(?:") + pcreInvisible + QStringLiteral("+") + pcreSpace + QStringLiteral("+)*");
+    static const QString ecmaWhiteSpace = QStringLiteral("\\s+(?:") + ecmaInvisibles.chopped(1) +
+                                          QStringLiteral("+\\s+)*");
     static const QString ecmaHyphens = QStringLiteral("[\\-\u2010\u2011]");
     static const QString pcreHyphens = QStringLiteral("[\\-\\x{2010}\\x{2011}]");
 
@@ -92,10 +103,12 @@ std::optional<WebSearchPattern> webSearchPattern(const QString &query)
     QStringList pcre;
     std::optional<Piece> last;
     for (const char32_t c : trimmed.toUcs4()) {
+        if (ecma.size() == kMaxPieces)
+            break;
         if (isWhiteSpace(c)) {
             if (last == Piece::whiteSpace)
                 continue;
-            ecma << QStringLiteral("\\s+");
+            ecma << ecmaWhiteSpace;
             pcre << pcreWhiteSpace;
             last = Piece::whiteSpace;
         } else if (isHyphen(c)) {

@@ -84,6 +84,19 @@ private Q_SLOTS:
             << QStringLiteral("ÉTÉ") << QStringLiteral("un été") << QList<WebTextRange>{{3, 6}};
         QTest::newRow("outside the plane") << QStringLiteral("a\U0001D11Eb")
                                            << QStringLiteral("-a\U0001D11Eb-") << QList<WebTextRange>{{1, 5}};
+        QTest::newRow("invisibles inside a white space run")
+            << QStringLiteral("a b")
+            << QStringLiteral("a ") + soft + QStringLiteral(" b|a\t") + QChar(0x200B) + QChar(0x2060) +
+                   QStringLiteral("\nb|a ") + soft + QStringLiteral("b")
+            << QList<WebTextRange>{{0, 5}, {6, 12}, {13, 17}};
+        // PCRE refused the expression of a pasted paragraph: nothing was found, not even the
+        // paragraph itself. Its beginning is searched for.
+        QList<WebTextRange> beginnings;
+        for (int start = 1; start + 256 <= 5001; start += 256)
+            beginnings.append({start, start + 256});
+        QTest::newRow("long query: its first 256 pieces")
+            << QStringLiteral("ab").repeated(2500) << QStringLiteral("x") + QStringLiteral("ab").repeated(2500)
+            << beginnings;
         QTest::newRow("no match") << QStringLiteral("zebra") << QStringLiteral("horse")
                                   << QList<WebTextRange>{};
     }
@@ -109,7 +122,8 @@ private Q_SLOTS:
         QTest::newRow("invisibles only") << QStringLiteral("\u00AD\u200B") << QString();
         QTest::newRow("a, two blanks, b")
             << QStringLiteral(" a  b ")
-            << QStringLiteral("a") + gap + QStringLiteral("\\s+") + gap + QStringLiteral("b");
+            << QStringLiteral("a") + gap + QStringLiteral("\\s+(?:[\u00AD\u200B\u200C\u200D\u2060]+\\s+)*") + gap +
+                   QStringLiteral("b");
         QTest::newRow("a soft hyphen b is ab")
             << QStringLiteral("a\u00ADb") << QStringLiteral("a") + gap + QStringLiteral("b");
         QTest::newRow("hyphens") << QStringLiteral("e\u2011mail").left(2)

@@ -241,6 +241,8 @@ private Q_SLOTS:
             << QStringLiteral("e-mail") << QStringLiteral("e-mail E\u2010MAIL e\u2011Mail email");
         QTest::newRow("white space") << QStringLiteral("a  b")
                                      << QStringLiteral("a b a\t\n b ab a\u00A0b a\u0085b a\uFEFFb a\u3000b");
+        QTest::newRow("invisibles inside white space")
+            << QStringLiteral("a b") << QStringLiteral("a \u00AD b a\t\u200B\u2060\nb a \u00ADb a\u00AD b");
         QTest::newRow("soft hyphen") << QStringLiteral("a\u00ADb")
                                      << QStringLiteral("ab a\u00ADb a\u200B\u200Db");
         QTest::newRow("dot") << QStringLiteral("a.c") << QStringLiteral("abc a.c");
