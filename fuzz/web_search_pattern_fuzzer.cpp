@@ -30,9 +30,7 @@ void check(const QString &query, const QString &text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = quillmere::fuzz::bytesOf(data, size);
-    const qsizetype split = bytes.indexOf('\xff');
-    const QString query = QString::fromUtf8(split < 0 ? bytes : bytes.left(split));
-    const QString text = split < 0 ? QString() : QString::fromUtf8(bytes.mid(split + 1));
+    const auto [query, text] = quillmere::fuzz::queryAndText(bytes);
     check(query, text);
 
     const QString utf16(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);

@@ -14,7 +14,6 @@
 #include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
 
@@ -256,7 +255,8 @@ QFuture<QImage> PdfDocument::render(const PdfRenderRequest &request, PdfJobPrior
         options.setScaledClipRect(QRect(region.topLeft(), region.size() + QSize(1, 1)));
         return pdfOpaqueWhite(document.render(request.pageIndex, region.size(), options));
     });
-    if (!m_imageRendered) {
+    if (!m_imageRendered && !m_watchingFirstImage) {
+        m_watchingFirstImage = true;
         // Whichever way the job ends (done, cancelled, failed), the first page has had its go.
         auto *watcher = new QFutureWatcher<QImage>(this);
         connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {

@@ -104,6 +104,7 @@ private:
     std::optional<QFuture<PdfDocumentStructure>> m_structure;
     std::function<void()> m_readStructure;
     bool m_imageRendered = false;
+    bool m_watchingFirstImage = false;
 };
 
 // An opaque white copy of what PDFium drew over transparency.
