@@ -37,6 +37,10 @@ namespace quillmere {
 
 namespace {
 
+// The longest the window stays unpainted while start-up builds its content (a large cached
+// document is still being checked, say).
+constexpr int kFirstPaintHoldMs = 300;
+
 // The process-wide slot of the exit hook, so that a second start-up replaces the first one's.
 QMetaObject::Connection &supportArchiveExitListener()
 {
@@ -136,6 +140,9 @@ QCoro::Task<> configureDesktopWindow(AppRuntime &runtime)
     window.setMinimumSize(MainWindow::kMinimumSize);
     keepActivationAcrossNativeWindowRecreation(&window);
     windowState->restoreAndApply();
+    // The root view is usually ready within a few frames: the window's first picture is then
+    // the home page, not an empty window followed by the page.
+    window.holdPaintingUntilContent(kFirstPaintHoldMs);
     window.show();
     window.raise();
     window.activateWindow();
@@ -190,7 +197,7 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
 
     startupTraceMark("step-1");
     // The window's and the home page's images decode on the other cores meanwhile.
-    prefetchBundledImages(HomePage::imagePaths());
+    prefetchBundledImages(appWindowIconPaths() + HomePage::imagePaths());
     // 1. Toolkit bindings.
     initializeToolkit(app);
 

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillmere {
@@ -15,12 +16,11 @@ namespace {
 
 // The sizes window managers and task bars draw: the window carries these, not the whole
 // 512-pixel image, which would be a megabyte on the X server for every window.
-QIcon scaledAppIcon()
+QIcon windowIconImages()
 {
-    const QImage image = bundledImage(appIconPath());
     QIcon icon;
-    for (const int side : {32, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    for (const QString &path : appWindowIconPaths())
+        icon.addPixmap(QPixmap::fromImage(bundledImage(path)));
     return icon;
 }
 
@@ -32,7 +32,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Quillmere"));
-    setWindowIcon(scaledAppIcon());
+    setWindowIcon(windowIconImages());
     RouteStackScope.install(this, m_routes);
     // Native web views stay hidden under every dialog, menu and popover.
     new PopupRouteObserver(*m_routes, {}, this);
@@ -47,6 +47,24 @@ void MainWindow::setContent(QWidget *content)
         m_content->deleteLater();
     m_content = content;
     layout()->addWidget(content);
+    releasePaintingHold();
+}
+
+void MainWindow::holdPaintingUntilContent(int maxWaitMs)
+{
+    if (m_content)
+        return;
+    m_paintingHeld = true;
+    setUpdatesEnabled(false);
+    QTimer::singleShot(maxWaitMs, this, &MainWindow::releasePaintingHold);
+}
+
+void MainWindow::releasePaintingHold()
+{
+    if (!m_paintingHeld)
+        return;
+    m_paintingHeld = false;
+    setUpdatesEnabled(true);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

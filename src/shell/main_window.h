@@ -20,6 +20,10 @@ public:
 
     RouteStack &routes() const { return *m_routes; }
     void setContent(QWidget *content);
+    // Shows nothing until the content is set, or `maxWaitMs` has passed: a window painted bare
+    // and then again with its content sends the whole window to the display twice, and the
+    // second paint waits for the display to finish taking the first.
+    void holdPaintingUntilContent(int maxWaitMs);
     QWidget *content() const { return m_content; }
 
 Q_SIGNALS:
@@ -34,8 +38,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void releasePaintingHold();
+
     RouteStack *m_routes;
     QWidget *m_content = nullptr;
+    bool m_paintingHeld = false;
 };
 
 } // namespace quillmere

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFontDatabase>
+#include <QResource>
 
 #include <array>
 
@@ -26,7 +27,17 @@ LoadedFamilies &families()
 
 QString loadFont(const QString &path, bool &ok)
 {
-    const int id = QFontDatabase::addApplicationFont(path);
+    // A font stored uncompressed is read in place from the program's image: no copy of it is
+    // made, and only the pages the font engine reads are ever touched.
+    const QResource resource(path);
+    int id = -1;
+    if (resource.isValid()) {
+        const QByteArray data =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()))
+                : resource.uncompressedData();
+        id = QFontDatabase::addApplicationFontFromData(data);
+    }
     const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (names.isEmpty()) {
         qWarning().noquote() << "Unable to load the font" << path;

@@ -32,7 +32,13 @@ QFuture<QImage> decodeOnce(const QString &path, bool inBackground)
     QMutexLocker lock(&cache.mutex);
     if (const auto found = cache.images.constFind(path); found != cache.images.cend())
         return *found;
-    const auto decode = [path] { return QImage(path); };
+    // Premultiplied once here: painting and scaling would otherwise convert a copy every time.
+    const auto decode = [path] {
+        QImage image(path);
+        if (image.hasAlphaChannel())
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return image;
+    };
     QFuture<QImage> image = inBackground ? QtConcurrent::run(decode) : QtFuture::makeReadyFuture(decode());
     cache.images.insert(path, image);
     return image;

@@ -12,6 +12,15 @@ inline QString appIconPath()
     return QStringLiteral(":/assets/icon/app_icon.png");
 }
 
+// The window's icon at the sizes window managers and task bars draw, drawn for each size.
+inline QStringList appWindowIconPaths()
+{
+    QStringList paths;
+    for (const char *size : {"32x32", "64x64", "128x128"})
+        paths << QStringLiteral(":/assets/icon/hicolor/%1/apps/quillmere.png").arg(QLatin1String(size));
+    return paths;
+}
+
 // The images bundled with the application, each decoded once per process and shared (QImage
 // shares its pixels). A path that is not a bundled image (":/...") is decoded on every call.
 QImage bundledImage(const QString &path);
