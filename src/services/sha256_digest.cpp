@@ -11,7 +11,9 @@
 namespace quillmere {
 
 namespace {
-constexpr qint64 kFileChunk = 1024 * 1024;
+// Small enough to stay in the cache and to cost few page faults for a fresh buffer; the
+// system call per chunk is cheap beside the hashing.
+constexpr qint64 kFileChunk = 128 * 1024;
 } // namespace
 
 struct Sha256Digest::Context

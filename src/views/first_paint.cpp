@@ -1,5 +1,6 @@
 #include "views/first_paint.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -31,8 +32,17 @@ protected:
             auto *painted = static_cast<QWidget *>(watched);
             if (painted == m_widget || m_widget->isAncestorOf(painted)) {
                 qApp->removeEventFilter(this);
-                // After the frame: the paint events come before the window's contents are flushed.
-                QTimer::singleShot(0, this, &AfterFirstPaint::run);
+                // After the frame: the paint events come before the window's contents are
+                // flushed, and whatever else was queued behind them (the frame sent to the
+                // display among it) goes first, until the event loop is about to wait.
+                if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
+                    m_idle = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                        disconnect(m_idle);
+                        QTimer::singleShot(0, this, &AfterFirstPaint::run);
+                    });
+                } else {
+                    QTimer::singleShot(0, this, &AfterFirstPaint::run);
+                }
             }
         }
         return false;
@@ -44,6 +54,7 @@ private:
     void run()
     {
         qApp->removeEventFilter(this);
+        disconnect(m_idle);
         if (auto work = std::exchange(m_work, {}))
             work();
         deleteLater();
@@ -51,6 +62,7 @@ private:
 
     QPointer<QWidget> m_widget;
     std::function<void()> m_work;
+    QMetaObject::Connection m_idle;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "views/navigation_rail_icon.h"
 
+#include "views/material/bundled_image.h"
 #include "views/material/image_view.h"
 #include "views/material/symbol_icon.h"
 
@@ -22,7 +23,7 @@ NavigationRailIcon NavigationRailIcon::image(const QString &path)
 {
     NavigationRailIcon icon;
     icon.m_imagePath = path;
-    icon.m_image = QImage(path);
+    icon.m_image = bundledImage(path);
     if (icon.m_image.isNull())
         qWarning().noquote() << "Unable to load the rail icon" << path;
     return icon;

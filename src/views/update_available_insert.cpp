@@ -68,7 +68,7 @@ ScopedUpdateAvailableInsert::ScopedUpdateAvailableInsert(bool showAlways, QWidge
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_slide, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setProgress(value.toReal()); });
-    resize(sizeHint());
+    // Sized when it first shows: measuring its text loads fonts nothing else may need.
     QWidget::setVisible(false);
     findController();
 }
@@ -244,20 +244,25 @@ public:
         , m_insert(insert)
     {
         holder->installEventFilter(this);
+        insert->installEventFilter(this);
         connect(insert, &ScopedUpdateAvailableInsert::slideProgressChanged, this, &InsertPlacer::place);
         place();
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_holder && event->type() == QEvent::Resize)
+        if ((watched == m_holder && event->type() == QEvent::Resize) ||
+            (watched == m_insert && event->type() == QEvent::Show))
             place();
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // A hidden insert keeps its place until it shows.
     void place()
     {
+        if (m_insert->isHidden())
+            return;
         const QSize size = m_insert->sizeHint();
         const int hiddenBy = qRound(size.height() * (1 - m_insert->slideProgress()));
         m_insert->setGeometry((m_holder->width() - size.width()) / 2, -hiddenBy, size.width(), size.height());

@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QMutex>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 namespace quillmere {
@@ -19,6 +20,18 @@ Decoded &decoded()
 {
     static Decoded cache;
     return cache;
+}
+
+// One thread of its own: the other core stays with the UI thread, and the shared pool stays free
+// for the start's file work (the cached documents' check among it).
+QThreadPool &decoderPool()
+{
+    static QThreadPool *pool = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        return created;
+    }();
+    return *pool;
 }
 
 bool isBundled(const QString &path)
@@ -39,7 +52,7 @@ QFuture<QImage> decodeOnce(const QString &path, bool inBackground)
             image.convertTo(QImage::Format_ARGB32_Premultiplied);
         return image;
     };
-    QFuture<QImage> image = inBackground ? QtConcurrent::run(decode) : QtFuture::makeReadyFuture(decode());
+    QFuture<QImage> image = inBackground ? QtConcurrent::run(&decoderPool(), decode) : QtFuture::makeReadyFuture(decode());
     cache.images.insert(path, image);
     return image;
 }
