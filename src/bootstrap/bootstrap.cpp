@@ -223,9 +223,12 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
         std::make_unique<PdfDownloadService>(preferences, PdfDocumentConfig::userManual());
 
     startupTraceMark("step-7");
-    // 7. Their caches are validated (hashed off the UI thread) before the root view is built.
-    co_await runtime.handbookDownloads->initialize();
-    co_await runtime.userManualDownloads->initialize();
+    // 7. Their caches are validated (hashed off the UI thread) before the root view is built,
+    // both at once.
+    QCoro::Task<> handbookChecked = runtime.handbookDownloads->initialize();
+    QCoro::Task<> userManualChecked = runtime.userManualDownloads->initialize();
+    co_await handbookChecked;
+    co_await userManualChecked;
 
     startupTraceMark("step-8");
     // 8. The application log: its file is written from here on, the entries kept since the

@@ -15,6 +15,7 @@
 #include "services/web_view_cover.h"
 #include "shell/active_root_destination_scope.h"
 #include "theme/theme_notifier.h"
+#include "views/deferred_page.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/material/snackbar.h"
 #include "views/overflow_navigation_rail.h"
@@ -191,8 +192,11 @@ ResourcesHubPage::ResourcesHubPage(Arguments arguments, QWidget *parent)
                                           m_arguments.statusPageBuilder);
             break;
         case Kind::support:
-            panel = new SupportPage({m_arguments.supportEmailService, false,
-                                     [this] { return focusSupportSecondaryMenuButton(); }});
+            // Built when first shown: a start that never opens it does not lay out its form.
+            panel = new DeferredPage([this]() -> QWidget * {
+                return new SupportPage({m_arguments.supportEmailService, false,
+                                        [this] { return focusSupportSecondaryMenuButton(); }});
+            });
             break;
         case Kind::action:
             panel = new QWidget;
@@ -381,9 +385,13 @@ void ResourcesHubPage::applyPanels()
         case Kind::pdf:
             static_cast<ResourcesPdfPanel *>(panel)->setActive(resourcesActive && entry.index == effective);
             break;
-        case Kind::support:
-            static_cast<SupportPage *>(panel)->setActive(resourcesActive && entry.index == effective);
+        case Kind::support: {
+            auto *deferred = static_cast<DeferredPage *>(panel);
+            const bool active = resourcesActive && entry.index == effective;
+            if (active || deferred->isBuilt())
+                static_cast<SupportPage *>(deferred->content())->setActive(active);
             break;
+        }
         case Kind::action:
             break;
         }

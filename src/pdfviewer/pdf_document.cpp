@@ -1,5 +1,6 @@
 #include "pdfviewer/pdf_document.h"
 
+#include "pdfviewer/pdf_backend.h"
 #include "pdfviewer/pdf_future_result.h"
 #include "pdfviewer/pdf_text_store.h"
 
@@ -9,7 +10,6 @@
 #include <QFutureWatcher>
 #include <QHash>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
@@ -62,22 +62,24 @@ private:
 };
 constexpr int kPagesMeasuredPerJob = 200;
 
-QString describeError(QPdfDocument::Error error)
+QString describeError(PdfLoadError error)
 {
     switch (error) {
-    case QPdfDocument::Error::None:
+    case PdfLoadError::none:
         return QStringLiteral("the document has no pages it can show");
-    case QPdfDocument::Error::FileNotFound:
+    case PdfLoadError::fileNotFound:
         return QStringLiteral("file not found or not readable");
-    case QPdfDocument::Error::InvalidFileFormat:
+    case PdfLoadError::invalidFileFormat:
         return QStringLiteral("not a valid PDF file");
-    case QPdfDocument::Error::IncorrectPassword:
+    case PdfLoadError::incorrectPassword:
         return QStringLiteral("the document is protected by a password");
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
+    case PdfLoadError::unsupportedSecurityScheme:
         return QStringLiteral("unsupported security scheme");
-    case QPdfDocument::Error::DataNotYetAvailable:
+    case PdfLoadError::dataNotYetAvailable:
         return QStringLiteral("incomplete document");
-    case QPdfDocument::Error::Unknown:
+    case PdfLoadError::engineUnavailable:
+        return QStringLiteral("the PDF engine could not be loaded (%1)").arg(pdfBackendError());
+    case PdfLoadError::unknown:
         break;
     }
     return QStringLiteral("the document could not be opened");
@@ -149,19 +151,16 @@ void PdfDocument::start()
     const QString path = m_filePath;
     const std::shared_ptr<std::atomic<qint64>> furthest = m_bytesRead;
     QFuture<OpenResult> opened =
-        m_engine->submit<OpenResult>(PdfJobPriority::visible, [path, furthest](QPdfDocument &document) {
+        m_engine->submit<OpenResult>(PdfJobPriority::visible, [path, furthest](PdfEngineDocument &document) {
             OpenResult result;
             // The file goes with the engine's document, which reads pages from it later.
-            auto *file = new ReadCountingFile(path, furthest, &document);
+            auto file = std::make_unique<ReadCountingFile>(path, furthest, nullptr);
             if (!file->open(QIODevice::ReadOnly)) {
-                result.error = describeError(QPdfDocument::Error::FileNotFound);
+                result.error = describeError(PdfLoadError::fileNotFound);
                 return result;
             }
-            document.load(file);
-            const QPdfDocument::Error error = document.error();
-            if (error != QPdfDocument::Error::None || document.status() != QPdfDocument::Status::Ready) {
-                result.error =
-                    describeError(error == QPdfDocument::Error::None ? QPdfDocument::Error::Unknown : error);
+            if (const PdfLoadError error = document.load(std::move(file)); error != PdfLoadError::none) {
+                result.error = describeError(error);
                 return result;
             }
             // Reading a page's size costs Qt PDF about a tenth of a millisecond, so a long
@@ -208,7 +207,7 @@ void PdfDocument::readRemainingPageSizes(int from)
     const int count = pageCount();
     const int to = std::min(count, from + kPagesMeasuredPerJob);
     QFuture<QList<QSizeF>> sizes =
-        m_engine->submit<QList<QSizeF>>(PdfJobPriority::prefetch, [from, to](QPdfDocument &document) {
+        m_engine->submit<QList<QSizeF>>(PdfJobPriority::prefetch, [from, to](PdfEngineDocument &document) {
             QList<QSizeF> result;
             for (int i = from; i < to; ++i)
                 result.append(document.pagePointSize(i));
@@ -238,22 +237,15 @@ QSizeF PdfDocument::pageSize(int pageIndex) const
 
 QFuture<QImage> PdfDocument::render(const PdfRenderRequest &request, PdfJobPriority priority)
 {
-    QFuture<QImage> image = m_engine->submit<QImage>(priority, [request](QPdfDocument &document) {
+    QFuture<QImage> image = m_engine->submit<QImage>(priority, [request](PdfEngineDocument &document) {
         if (request.pageIndex < 0 || request.pageIndex >= document.pageCount() || request.fullSize.isEmpty())
             return QImage();
-        QPdfDocumentRenderOptions options;
-        if (request.annotations)
-            options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-        if (request.region.isNull() || request.region == QRect(QPoint(), request.fullSize))
-            return pdfOpaqueWhite(document.render(request.pageIndex, request.fullSize, options));
-        const QRect region = request.region.intersected(QRect(QPoint(), request.fullSize));
+        const QRect whole(QPoint(), request.fullSize);
+        const QRect region = request.region.isNull() ? whole : request.region.intersected(whole);
         if (region.isEmpty())
             return QImage();
-        // Qt PDF scales a clipped render by (clip width - 1) / image width; a clip one pixel
-        // wider than the image makes that factor exactly 1, so regions line up with whole pages.
-        options.setScaledSize(request.fullSize);
-        options.setScaledClipRect(QRect(region.topLeft(), region.size() + QSize(1, 1)));
-        return pdfOpaqueWhite(document.render(request.pageIndex, region.size(), options));
+        return pdfOpaqueWhite(document.render(request.pageIndex, request.fullSize,
+                                              region == whole ? QRect() : region, request.annotations));
     });
     if (!m_imageRendered && !m_watchingFirstImage) {
         m_watchingFirstImage = true;
@@ -295,7 +287,13 @@ QFuture<PdfDocumentStructure> PdfDocument::structure()
         m_structure = promise->future();
         m_readStructure = [path = m_filePath, promise] {
             QThreadPool::globalInstance()->start([path, promise] {
-                promise->addResult(readPdfStructure(path));
+                const PdfBackend *backend = pdfBackend();
+                PdfDocumentStructure structure;
+                if (backend)
+                    structure = backend->readStructure(path, {});
+                else
+                    structure.error = QStringLiteral("the PDF engine could not be loaded (%1)").arg(pdfBackendError());
+                promise->addResult(structure);
                 promise->finish();
             });
         };

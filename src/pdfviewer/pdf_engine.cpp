@@ -1,8 +1,9 @@
 #include "pdfviewer/pdf_engine.h"
 
+#include "pdfviewer/pdf_backend.h"
+
 #include <QCoreApplication>
 #include <QMutex>
-#include <QPdfDocument>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -41,7 +42,9 @@ struct PdfEngine::Queue
 
     void run()
     {
-        QPdfDocument document;
+        const PdfBackend *backend = pdfBackend();
+        const std::unique_ptr<PdfEngineDocument> document =
+            backend ? backend->createDocument() : createUnavailablePdfDocument();
         for (;;) {
             Job job;
             {
@@ -58,7 +61,7 @@ struct PdfEngine::Queue
                     wake.wait(&mutex);
                 }
             }
-            job(document);
+            job(*document);
         }
     }
 };

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-class QPdfDocument;
-
 namespace quillmere {
+
+class PdfEngineDocument;
 
 // Order in which queued work runs: what is on screen first, text for searching last.
 enum class PdfJobPriority { visible, prefetch, interactive, thumbnail, text };
@@ -26,14 +26,14 @@ public:
     PdfEngine(const PdfEngine &) = delete;
     PdfEngine &operator=(const PdfEngine &) = delete;
 
-    using Job = std::function<void(QPdfDocument &)>;
+    using Job = std::function<void(PdfEngineDocument &)>;
 
     template<typename T, typename Work> QFuture<T> submit(PdfJobPriority priority, Work work)
     {
         auto promise = std::make_shared<QPromise<T>>();
         QFuture<T> future = promise->future();
         promise->start();
-        enqueue(priority, [promise, work = std::move(work)](QPdfDocument &document) mutable {
+        enqueue(priority, [promise, work = std::move(work)](PdfEngineDocument &document) mutable {
             if (!promise->isCanceled())
                 promise->addResult(work(document));
             promise->finish();

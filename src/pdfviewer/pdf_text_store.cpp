@@ -1,5 +1,6 @@
 #include "pdfviewer/pdf_text_store.h"
 
+#include "pdfviewer/pdf_backend.h"
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_future_result.h"
 #include "pdfviewer/pdf_text_index.h"
@@ -9,10 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPdfDocument>
-#include <QPdfLink>
-#include <QPdfSearchModel>
-#include <QPdfSelection>
 #include <QPointer>
 #include <QProcess>
 #include <QtConcurrent/QtConcurrentRun>
@@ -53,20 +50,6 @@ void installSearchWarningFilter()
     Q_UNUSED(installed);
 }
 
-QList<QRectF> rectsOf(const QPdfSelection &selection)
-{
-    QList<QRectF> boxes;
-    for (const QPolygonF &polygon : selection.bounds())
-        boxes.append(polygon.boundingRect());
-    return mergePdfTextBoxes(boxes);
-}
-
-PdfPageText pageTextOf(QPdfDocument &document, int pageIndex)
-{
-    const QPdfSelection all = document.getAllText(pageIndex);
-    return PdfPageText{all.text(), rectsOf(all)};
-}
-
 // Qt PDF runs every PDFium call of a process behind one lock, so a second thread extracts
 // nothing faster; a second process does. A long document's first extraction hands the back
 // part of its pages to a worker: this same executable, started with the variable below set
@@ -88,10 +71,13 @@ int runTextWorker(const QString &task)
     const QString path = fields[0];
     const int from = fields[1].toInt();
     const int to = fields[2].toInt();
-    QPdfDocument document;
-    document.load(path);
-    if (document.status() != QPdfDocument::Status::Ready || from < 0 || to > document.pageCount() ||
-        from >= to)
+    const PdfBackend *backend = pdfBackend();
+    if (!backend)
+        return 1;
+    const std::unique_ptr<PdfEngineDocument> document = backend->createDocument();
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly) || document->load(std::move(file)) != PdfLoadError::none || from < 0 ||
+        to > document->pageCount() || from >= to)
         return 1;
     const qint64 size = QFileInfo(path).size();
     for (int first = from; first < to; first += kWorkerChunkPages) {
@@ -99,7 +85,7 @@ int runTextWorker(const QString &task)
         QList<PdfPageText> pages;
         pages.reserve(end - first);
         for (int i = first; i < end; ++i)
-            pages.append(pageTextOf(document, i));
+            pages.append(document->pageText(i));
         const QString output = fields[3] + QStringLiteral(".%1-%2.tmp").arg(first).arg(end);
         if (!pdftextindex::write(output, pages, size))
             return 1;
@@ -348,10 +334,10 @@ void PdfTextStore::queuePage(int pageIndex, bool urgent)
         return;
     QFuture<std::optional<PdfPageText>> future = m_document->engine().submit<std::optional<PdfPageText>>(
         urgent ? PdfJobPriority::interactive : PdfJobPriority::text,
-        [pageIndex, done = m_done](QPdfDocument &document) -> std::optional<PdfPageText> {
+        [pageIndex, done = m_done](PdfEngineDocument &document) -> std::optional<PdfPageText> {
             if (done->at(size_t(pageIndex)).exchange(true))
                 return std::nullopt;
-            return pageTextOf(document, pageIndex);
+            return document.pageText(pageIndex);
         });
     onPdfFutureResult(future, this, [this, pageIndex](std::optional<PdfPageText> text) {
         if (text)
@@ -376,19 +362,13 @@ void PdfTextStore::store(int pageIndex, PdfPageText text)
 QFuture<PdfTextRange> PdfTextStore::selectionBetween(int pageIndex, QPointF from, QPointF to)
 {
     return m_document->engine().submit<PdfTextRange>(
-        PdfJobPriority::interactive, [pageIndex, from, to](QPdfDocument &document) {
-            PdfTextRange range;
-            range.pageIndex = pageIndex;
-            if (pageIndex < 0 || pageIndex >= document.pageCount())
+        PdfJobPriority::interactive, [pageIndex, from, to](PdfEngineDocument &document) {
+            if (pageIndex < 0 || pageIndex >= document.pageCount()) {
+                PdfTextRange range;
+                range.pageIndex = pageIndex;
                 return range;
-            const QPdfSelection selection = document.getSelection(pageIndex, from, to);
-            if (!selection.isValid())
-                return range;
-            range.start = selection.startIndex();
-            range.end = selection.endIndex();
-            range.text = selection.text();
-            range.rects = rectsOf(selection);
-            return range;
+            }
+            return document.selectionBetween(pageIndex, from, to);
         });
 }
 
@@ -429,13 +409,11 @@ QFuture<QList<QList<QRectF>>> PdfTextStore::rangeRects(int pageIndex, QList<std:
         queries.append(query);
     }
     return m_document->engine().submit<QList<QList<QRectF>>>(
-        priority, [pageIndex, queries](QPdfDocument &document) {
+        priority, [pageIndex, queries](PdfEngineDocument &document) {
             QList<QList<QRectF>> result(queries.size());
             if (pageIndex < 0 || pageIndex >= document.pageCount())
                 return result;
-            QHash<QString, std::optional<QList<QPdfLink>>> found;
-            QPdfSearchModel search;
-            search.setDocument(&document);
+            QHash<QString, std::optional<QList<QList<QRectF>>>> found;
             for (int i = 0; i < queries.size(); ++i) {
                 const Query &query = queries[i];
                 if (query.end <= query.start)
@@ -443,19 +421,17 @@ QFuture<QList<QList<QRectF>>> PdfTextStore::rangeRects(int pageIndex, QList<std:
                 if (query.occurrence >= 0) {
                     auto links = found.find(query.literal);
                     if (links == found.end()) {
-                        search.setSearchString(query.literal);
-                        const QList<QPdfLink> onPage = search.resultsOnPage(pageIndex);
+                        const QList<QList<QRectF>> onPage = document.literalOccurrences(pageIndex, query.literal);
                         links = found.insert(query.literal, onPage.size() == query.occurrences
-                                                                ? std::optional<QList<QPdfLink>>(onPage)
+                                                                ? std::optional<QList<QList<QRectF>>>(onPage)
                                                                 : std::nullopt);
                     }
                     if (*links) {
-                        result[i] = mergePdfTextBoxes((**links)[query.occurrence].rectangles());
+                        result[i] = mergePdfTextBoxes((**links)[query.occurrence]);
                         continue;
                     }
                 }
-                result[i] =
-                    rectsOf(document.getSelectionAtIndex(pageIndex, query.start, query.end - query.start));
+                result[i] = document.rangeRects(pageIndex, query.start, query.end - query.start);
             }
             return result;
         });

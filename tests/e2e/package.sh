@@ -54,4 +54,12 @@ if grep -q '^QUILLMERE_WITH_WEBENGINE:BOOL=ON' "$build/CMakeCache.txt"; then
     fail "the binary links the web engine itself"
   fi
 fi
+# The PDF engine module likewise: Qt PDF and QPDF among the dependencies, not in the binary.
+pdf_module=$(ls "$usr"/lib/quillmere/quillmere-pdf.so "$usr"/lib/*/quillmere/quillmere-pdf.so 2>/dev/null | head -n 1 || true)
+[ -n "$pdf_module" ] || fail "no PDF engine module in the package"
+echo "$depends" | grep -q 'libqt6pdf6' || fail "Qt PDF is not among the dependencies"
+echo "$depends" | grep -q 'libqpdf' || fail "QPDF is not among the dependencies"
+if readelf -d "$usr/bin/quillmere" | grep -Eq 'libQt6Pdf|libqpdf'; then
+  fail "the binary links the PDF engine itself"
+fi
 echo "PASS: $(basename "$deb") unpacks, its dependencies are installed packages, its metadata validates"

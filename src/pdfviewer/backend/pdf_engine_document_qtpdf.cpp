@@ -1,0 +1,134 @@
+// The PDF engine over Qt PDF (PDFium) and QPDF. The application builds it as a module of its
+// own, loaded with the first document; tests and tools link it in.
+#include "pdfviewer/pdf_backend.h"
+
+#include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
+#include <QPdfLink>
+#include <QPdfSearchModel>
+#include <QPdfSelection>
+#include <QPolygonF>
+
+namespace quillmere {
+
+namespace {
+
+QList<QRectF> rectsOf(const QPdfSelection &selection)
+{
+    QList<QRectF> boxes;
+    for (const QPolygonF &polygon : selection.bounds())
+        boxes.append(polygon.boundingRect());
+    return mergePdfTextBoxes(boxes);
+}
+
+PdfLoadError loadErrorOf(QPdfDocument::Error error)
+{
+    switch (error) {
+    case QPdfDocument::Error::None:
+        return PdfLoadError::none;
+    case QPdfDocument::Error::FileNotFound:
+        return PdfLoadError::fileNotFound;
+    case QPdfDocument::Error::InvalidFileFormat:
+        return PdfLoadError::invalidFileFormat;
+    case QPdfDocument::Error::IncorrectPassword:
+        return PdfLoadError::incorrectPassword;
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return PdfLoadError::unsupportedSecurityScheme;
+    case QPdfDocument::Error::DataNotYetAvailable:
+        return PdfLoadError::dataNotYetAvailable;
+    case QPdfDocument::Error::Unknown:
+        break;
+    }
+    return PdfLoadError::unknown;
+}
+
+class QtPdfEngineDocument final : public PdfEngineDocument
+{
+public:
+    PdfLoadError load(std::unique_ptr<QIODevice> file) override
+    {
+        // The file goes with the document, which reads pages from it later.
+        QIODevice *device = file.release();
+        device->setParent(&m_document);
+        m_document.load(device);
+        const PdfLoadError error = loadErrorOf(m_document.error());
+        if (error == PdfLoadError::none && m_document.status() != QPdfDocument::Status::Ready)
+            return PdfLoadError::unknown;
+        return error;
+    }
+
+    int pageCount() const override { return m_document.pageCount(); }
+
+    QSizeF pagePointSize(int pageIndex) const override { return m_document.pagePointSize(pageIndex); }
+
+    QImage render(int pageIndex, QSize fullSize, QRect region, bool annotations) override
+    {
+        QPdfDocumentRenderOptions options;
+        if (annotations)
+            options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+        if (region.isNull() || region == QRect(QPoint(), fullSize))
+            return m_document.render(pageIndex, fullSize, options);
+        // Qt PDF scales a clipped render by (clip width - 1) / image width; a clip one pixel
+        // wider than the image makes that factor exactly 1, so regions line up with whole pages.
+        options.setScaledSize(fullSize);
+        options.setScaledClipRect(QRect(region.topLeft(), region.size() + QSize(1, 1)));
+        return m_document.render(pageIndex, region.size(), options);
+    }
+
+    PdfPageText pageText(int pageIndex) override
+    {
+        const QPdfSelection all = m_document.getAllText(pageIndex);
+        return PdfPageText{all.text(), rectsOf(all)};
+    }
+
+    PdfTextRange selectionBetween(int pageIndex, QPointF from, QPointF to) override
+    {
+        PdfTextRange range;
+        range.pageIndex = pageIndex;
+        const QPdfSelection selection = m_document.getSelection(pageIndex, from, to);
+        if (!selection.isValid())
+            return range;
+        range.start = selection.startIndex();
+        range.end = selection.endIndex();
+        range.text = selection.text();
+        range.rects = rectsOf(selection);
+        return range;
+    }
+
+    QList<QRectF> rangeRects(int pageIndex, int start, int length) override
+    {
+        return rectsOf(m_document.getSelectionAtIndex(pageIndex, start, length));
+    }
+
+    QList<QList<QRectF>> literalOccurrences(int pageIndex, const QString &literal) override
+    {
+        // A model of its own for each question: one kept would go on searching the whole
+        // document whenever its search string changes.
+        QPdfSearchModel search;
+        search.setDocument(&m_document);
+        search.setSearchString(literal);
+        QList<QList<QRectF>> occurrences;
+        for (const QPdfLink &link : search.resultsOnPage(pageIndex))
+            occurrences.append(link.rectangles());
+        return occurrences;
+    }
+
+private:
+    QPdfDocument m_document;
+};
+
+std::unique_ptr<PdfEngineDocument> createDocument()
+{
+    return std::make_unique<QtPdfEngineDocument>();
+}
+
+const PdfBackend kBackend{&createDocument, &readPdfStructure};
+
+} // namespace
+
+} // namespace quillmere
+
+extern "C" Q_DECL_EXPORT const quillmere::PdfBackend *quillmerePdfBackend()
+{
+    return &quillmere::kBackend;
+}
