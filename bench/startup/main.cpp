@@ -1,6 +1,7 @@
 // startup [--rounds N] [--idle-seconds S]: the real binary under an X server (its own Xvfb when
 // no DISPLAY is set), with HOME and the XDG folders in a temporary directory and the download
-// server and web resources served by the document server on loopback.
+// server and web resources served by the document server on loopback. A client stays connected
+// to the display throughout, as on a desktop, so that the server does not reset between runs.
 //   - first frame of the home page, from exec, with a fresh profile and with a profile whose
 //     documents (and the handbook's text index) are cached;
 //   - the handbook's first page painted, started with "--open handbook", documents cached;
@@ -262,7 +263,8 @@ public:
         // -displayfd picks a free number and writes it to standard output.
         m_xvfb.start(QStringLiteral("Xvfb"),
                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                      QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                      QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-noreset"),
+                      QStringLiteral("-nolisten"),
                       QStringLiteral("tcp")});
         if (!m_xvfb.waitForStarted(10000) || !m_xvfb.waitForReadyRead(10000))
             qFatal("Xvfb did not start");
@@ -313,6 +315,21 @@ int main(int argc, char *argv[])
     const int idleSeconds = idleOption > 0 ? args.value(idleOption + 1).toInt() : 10;
 
     XDisplay display;
+    // A client that stays connected for the whole run, as a desktop session's do. An X server
+    // whose last client leaves resets (Xvfb compiles its keymap again, tens of milliseconds),
+    // and a program started meanwhile waits for it: every start, ours and the floor's, would
+    // pay for the previous one's exit.
+    QProcess keeper;
+    {
+        QProcessEnvironment keeperEnvironment = QProcessEnvironment::systemEnvironment();
+        keeperEnvironment.insert(QStringLiteral("DISPLAY"), display.name());
+        keeper.setProcessEnvironment(keeperEnvironment);
+        keeper.setStandardOutputFile(QProcess::nullDevice());
+        keeper.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-spy")});
+        if (!keeper.waitForStarted(5000))
+            std::fprintf(stderr, "startup: xprop did not start; runs follow each other with pauses instead\n");
+    }
+    const bool keeperRunning = keeper.state() == QProcess::Running;
     QProcess server;
     server.start(QStringLiteral(QUILLMERE_DOCUMENT_SERVER),
                  {QStringLiteral("--root"), QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR)});
@@ -359,6 +376,8 @@ int main(int argc, char *argv[])
     const auto firstFrame = [&](const QString &program, const QStringList &arguments,
                                 const QProcessEnvironment &env, const QByteArray &mark,
                                 const std::function<void(const TracedRun &)> &also = {}) {
+        if (!keeperRunning)
+            QThread::msleep(300);
         TracedRun run(program, arguments, env);
         const std::optional<double> ms = run.waitForMark(mark);
         if (!ms)
@@ -442,6 +461,8 @@ int main(int argc, char *argv[])
 
     server.kill();
     server.waitForFinished();
+    keeper.kill();
+    keeper.waitForFinished();
     print("ratio", std::min(floorFreshMs / freshMs, floorMs / warmMs));
     return 0;
 }

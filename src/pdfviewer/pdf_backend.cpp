@@ -1,5 +1,7 @@
 #include "pdfviewer/pdf_backend.h"
 
+#include "pdfviewer/pdf_destination.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -15,6 +17,14 @@ namespace quillmere {
 namespace {
 
 constexpr char kModuleFileName[] = "quillmere-pdf.so";
+
+// What the module calls back into the program for. Named here so that the program links these
+// in (and exports them) even where nothing else of it calls them; e2e_module_symbols checks the
+// list against the module.
+[[gnu::used]] const void *const kUsedByModule[] = {
+    reinterpret_cast<const void *>(&mergePdfTextBoxes),
+    reinterpret_cast<const void *>(&pdfDestinationKindFromName),
+};
 constexpr char kModuleEntry[] = "quillmerePdfBackend";
 
 struct LoadedBackend
@@ -53,8 +63,10 @@ LoadedBackend load()
     const QString path = modulePath();
     if (path.isEmpty())
         return {nullptr, QStringLiteral("%1 is not installed beside the program").arg(QLatin1String(kModuleFileName))};
-    // Never unloaded: engine threads use it until the process ends.
+    // Never unloaded: engine threads use it until the process ends. Every symbol is bound now,
+    // so that one the program lacks fails the load here instead of a call later.
     QLibrary library(path);
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     using Entry = const PdfBackend *(*)();
     const auto entry = library.load() ? reinterpret_cast<Entry>(library.resolve(kModuleEntry)) : nullptr;
     const PdfBackend *backend = entry ? entry() : nullptr;
