@@ -6,12 +6,45 @@
 
 #include "widget_test_support.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
+#include <QResource>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace quillmere;
+
+namespace {
+
+const QStringList kHomePageImages = {appIconPath(), QStringLiteral(":/assets/images/eagle.png"),
+                                    QStringLiteral(":/assets/images/torvane.png")};
+
+// Queues a zero-time call at the first paint of any widget, as the start-up trace does.
+class QueuedAtFirstPaint : public QObject
+{
+public:
+    QueuedAtFirstPaint() { qApp->installEventFilter(this); }
+    ~QueuedAtFirstPaint() override { qApp->removeEventFilter(this); }
+
+    bool ran = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_queued) {
+            m_queued = true;
+            QTimer::singleShot(0, this, [this] { ran = true; });
+        }
+        return false;
+    }
+
+private:
+    bool m_queued = false;
+};
+
+} // namespace
 
 class TestDeferredWork : public QObject
 {
@@ -52,12 +85,30 @@ private Q_SLOTS:
     {
         QWidget window;
         auto *inside = new QWidget(&window);
+        // What the paint itself queues (the start-up trace's frame mark, say) goes first: the
+        // work waits until the event loop has nothing else to do.
+        QueuedAtFirstPaint queuedAtPaint;
         bool ran = false;
-        runAfterFirstPaint(inside, [&ran] { ran = true; });
+        bool queuedWorkRanFirst = false;
+        runAfterFirstPaint(inside, [&] {
+            ran = true;
+            queuedWorkRanFirst = queuedAtPaint.ran;
+        });
         QTest::qWait(50);
         QVERIFY(!ran);
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(ran, 900);
+        // An event loop that waits for events, as the application's does (QTRY_ polls instead).
+        QEventLoop loop;
+        QTimer::singleShot(900, &loop, &QEventLoop::quit);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (ran)
+                loop.quit();
+        });
+        poll.start(5);
+        loop.exec();
+        QVERIFY(ran);
+        QVERIFY(queuedWorkRanFirst);
 
         // Never shown: it runs anyway, a moment later.
         QWidget hidden;
@@ -82,6 +133,13 @@ private Q_SLOTS:
         QVERIFY(!first.isNull());
         QCOMPARE(first.constBits(), second.constBits());
         QVERIFY(bundledImage(QStringLiteral(":/no/such/image.png")).isNull());
+
+        // Shown from the pixels baked into the program, the same as the PNG decoded.
+        QVERIFY(QResource(QStringLiteral(":/baked/assets/icon/app_icon.png.qimg")).isValid());
+        for (const QString &path : kHomePageImages) {
+            const QImage decoded = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(bundledImage(path), decoded);
+        }
     }
 };
 
