@@ -72,12 +72,12 @@ QFuture<QImage> decodeOnce(const QString &path, bool inBackground)
     QMutexLocker lock(&cache.mutex);
     if (const auto found = cache.images.constFind(path); found != cache.images.cend())
         return *found;
-    // Premultiplied once here: painting and scaling would otherwise convert a copy every time.
     if (QImage baked = bakedImage(path); !baked.isNull()) {
         QFuture<QImage> ready = QtFuture::makeReadyFuture(baked);
         cache.images.insert(path, ready);
         return ready;
     }
+    // Premultiplied once here: painting and scaling would otherwise convert a copy every time.
     const auto decode = [path] {
         QImage image(path);
         if (image.hasAlphaChannel())

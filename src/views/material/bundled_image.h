@@ -21,12 +21,13 @@ inline QStringList appWindowIconPaths()
     return paths;
 }
 
-// The images bundled with the application, each decoded once per process and shared (QImage
-// shares its pixels). A path that is not a bundled image (":/...") is decoded on every call.
+// The images bundled with the application, premultiplied and shared (QImage shares its pixels):
+// shown in place from the pixels the build baked into the program, else decoded once per
+// process. A path that is not a bundled image (":/...") is decoded on every call.
 QImage bundledImage(const QString &path);
 
-// Starts decoding `paths` on the thread pool, so that the first window's images are ready by the
-// time it is built instead of being decoded one after another on the UI thread.
+// Starts decoding those of `paths` that were not baked, on a thread of their own, so that they
+// are ready by the time the first window is built.
 void prefetchBundledImages(const QStringList &paths);
 
 } // namespace quillmere
