@@ -196,8 +196,18 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     appLog.installGlobalHandlers();
 
     startupTraceMark("step-1");
-    // The window's and the home page's images decode on the other cores meanwhile.
+    // Images that were not baked into the program decode on another core meanwhile.
     prefetchBundledImages(appWindowIconPaths() + HomePage::imagePaths());
+    // The download services of the two documents (6) are made now, and their cached documents'
+    // check (7) starts: it hashes on other threads while the toolkit and the window are set up,
+    // and is awaited where the order puts it.
+    PreferenceStore &preferences = openPreferences(runtime);
+    runtime.handbookDownloads = std::make_unique<PdfDownloadService>(preferences);
+    runtime.userManualDownloads =
+        std::make_unique<PdfDownloadService>(preferences, PdfDocumentConfig::userManual());
+    QCoro::Task<> handbookChecked = runtime.handbookDownloads->initialize();
+    QCoro::Task<> userManualChecked = runtime.userManualDownloads->initialize();
+
     // 1. Toolkit bindings.
     initializeToolkit(app);
 
@@ -209,24 +219,19 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     co_await configureDesktopWindow(runtime);
 
     startupTraceMark("step-4");
-    // 4. The preference store (already open when the window restored its bounds).
-    PreferenceStore &preferences = openPreferences(runtime);
+    // 4. The preference store (already open: the document services and the window's bounds
+    // needed it).
 
     startupTraceMark("step-5");
     // 5. Every start-up setting, read once for the root view.
     const StartupValues values = readStartupValues(preferences);
 
     startupTraceMark("step-6");
-    // 6. The download services of the two documents.
-    runtime.handbookDownloads = std::make_unique<PdfDownloadService>(preferences);
-    runtime.userManualDownloads =
-        std::make_unique<PdfDownloadService>(preferences, PdfDocumentConfig::userManual());
+    // 6. The download services of the two documents (made at the start, above).
 
     startupTraceMark("step-7");
-    // 7. Their caches are validated (hashed off the UI thread) before the root view is built,
-    // both at once.
-    QCoro::Task<> handbookChecked = runtime.handbookDownloads->initialize();
-    QCoro::Task<> userManualChecked = runtime.userManualDownloads->initialize();
+    // 7. Their caches are validated (hashed off the UI thread, both at once, since the start)
+    // before the root view is built.
     co_await handbookChecked;
     co_await userManualChecked;
 
