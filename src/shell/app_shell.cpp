@@ -160,22 +160,9 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     column->addWidget(m_appBar);
     column->addWidget(m_pages, 1);
 
-    // The drawer lies over the whole frame, the application bar included.
-    m_drawer = new NavigationDrawer(this);
-    connect(m_menu, &IconButton::clicked, m_drawer, &NavigationDrawer::open);
-    // Native web views must not paint over the open drawer.
-    connect(m_drawer, &NavigationDrawer::openChanged, this, [this](bool open) {
-        if (m_releaseWebViewCover)
-            std::exchange(m_releaseWebViewCover, {})();
-        if (open)
-            m_releaseWebViewCover = WebViewCover::instance().cover();
-        refreshMagnifyingGlass();
-    });
-    connect(m_drawer, &NavigationDrawer::destinationSelected, this, &AppShell::handleDrawerSelection);
-    connect(m_drawer, &NavigationDrawer::quitRequested, this, [this] {
-        m_drawer->close();
-        startDetached(quitApplication(), QStringLiteral("while quitting"));
-    });
+    // The drawer is built when it first opens.
+    connect(m_menu, &IconButton::clicked, this, [this] { drawer().open(); });
+    m_ready = true;
 
     connect(m_history, &NavigationHistoryController::changed, this, &AppShell::applyLocation);
     applyLocation();
@@ -220,13 +207,13 @@ AppActionHandlerMap AppShell::generalActionHandlers()
     handlers.insert(AppAction::back, [this] {
         if (!effectiveCanGoBack())
             return;
-        m_drawer->close();
+        closeDrawer();
         handleInAppBack();
     });
     handlers.insert(AppAction::forward, [this] {
         if (!effectiveCanGoForward())
             return;
-        m_drawer->close();
+        closeDrawer();
         handleForward();
     });
     handlers.insert(AppAction::home, [this] { navigateFromShortcut(NavigationLocation::home); });
@@ -496,7 +483,7 @@ void AppShell::refreshMagnifyingGlass()
     const bool on = isMagnifyingGlassOn();
     m_magnifyingGlass->setVisible(canMagnify());
     m_magnifyingGlass->setSelected(on);
-    const bool shown = on && !m_drawer->isOpen();
+    const bool shown = on && !(m_drawer && m_drawer->isOpen());
     if (!shown) {
         delete m_glassOverlay.data();
         return;
@@ -510,7 +497,8 @@ void AppShell::refreshMagnifyingGlass()
     arguments.onClose = [this] { toggleMagnifyingGlass(); };
     m_glassOverlay = new MagnifyingGlassOverlay(std::move(arguments), this);
     // Under the drawer, which hides it anyway, and above everything else of the frame.
-    m_drawer->raise();
+    if (m_drawer)
+        m_drawer->raise();
 }
 
 MagnifyingGlassContent *AppShell::buildMagnifiedContent(QWidget *glass)
@@ -746,7 +734,7 @@ QCoro::Task<> AppShell::quitApplication()
 
 void AppShell::navigateFromShortcut(NavigationLocation location)
 {
-    m_drawer->close();
+    closeDrawer();
     m_history->navigateTo(location);
 }
 
@@ -761,7 +749,7 @@ void AppShell::handleDrawerSelection(RootDestination root)
         m_history->navigateTo(navigationLocationForResourcesSubDestination(m_resourcesSelection->selected()));
     else
         m_history->navigateTo(locationOf(root));
-    m_drawer->close();
+    closeDrawer();
 }
 
 void AppShell::applyLocation()
@@ -795,8 +783,42 @@ void AppShell::applyLocation()
     refreshBarTooltips();
     if (m_actionHandlers)
         refreshActionHandlers();
-    if (m_drawer)
+    if (m_ready)
         refreshMagnifyingGlass();
+}
+
+NavigationDrawer &AppShell::drawer() const
+{
+    if (!m_drawer)
+        const_cast<AppShell *>(this)->buildDrawer();
+    return *m_drawer;
+}
+
+void AppShell::buildDrawer()
+{
+    // The drawer lies over the whole frame, the application bar included, and above the glass.
+    m_drawer = new NavigationDrawer(this);
+    m_drawer->setSelectedIndex(currentRootDestinationIndex());
+    m_drawer->raise();
+    // Native web views must not paint over the open drawer.
+    connect(m_drawer, &NavigationDrawer::openChanged, this, [this](bool open) {
+        if (m_releaseWebViewCover)
+            std::exchange(m_releaseWebViewCover, {})();
+        if (open)
+            m_releaseWebViewCover = WebViewCover::instance().cover();
+        refreshMagnifyingGlass();
+    });
+    connect(m_drawer, &NavigationDrawer::destinationSelected, this, &AppShell::handleDrawerSelection);
+    connect(m_drawer, &NavigationDrawer::quitRequested, this, [this] {
+        m_drawer->close();
+        startDetached(quitApplication(), QStringLiteral("while quitting"));
+    });
+}
+
+void AppShell::closeDrawer()
+{
+    if (m_drawer)
+        m_drawer->close();
 }
 
 } // namespace quillmere

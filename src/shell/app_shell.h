@@ -69,7 +69,8 @@ public:
     QWidget *currentPage() const;
     QString title() const;
 
-    NavigationDrawer &drawer() const { return *m_drawer; }
+    // Built when first asked for (the menu button, or a test).
+    NavigationDrawer &drawer() const;
     // The quit flow writes pending window bounds through it first.
     void setWindowStateService(WindowStateService *service) { m_windowState = service; }
     // The Resources entry the hub shows; the shell moves it when a location names one.
@@ -138,6 +139,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildDrawer();
+    void closeDrawer();
     void applyLocation();
     ResourcesHubPage *buildResourcesHub();
     void followResourcesSelection();
@@ -176,6 +179,8 @@ private:
     AboutAppButton *m_about = nullptr;
     QStackedWidget *m_pages;
     NavigationDrawer *m_drawer = nullptr;
+    // Construction is over: changes of location refresh the magnifying glass from here on.
+    bool m_ready = false;
     ShellServices m_services;
     ResourcesHubPage *m_hub = nullptr;
     WebViewNavigationGenerationTracker *m_generationTracker = nullptr;
