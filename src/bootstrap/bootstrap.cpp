@@ -13,6 +13,7 @@
 #include "navigation/pdf_navigation_session_state.h"
 #include "pages/destination_pages.h"
 #include "pages/home_page.h"
+#include "pdfviewer/pdf_backend.h"
 #include "platform/core/web_view_full_screen.h"
 #include "platform/ui/desktop_file_manager.h"
 #include "platform/ui/desktop_mailto_launcher.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <stdexcept>
 
 namespace quillmere {
@@ -207,6 +209,10 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
         std::make_unique<PdfDownloadService>(preferences, PdfDocumentConfig::userManual());
     QCoro::Task<> handbookChecked = runtime.handbookDownloads->initialize();
     QCoro::Task<> userManualChecked = runtime.userManualDownloads->initialize();
+    // A start that opens a document loads the PDF engine meanwhile too.
+    if (const std::optional<NavigationLocation> open = runtime.launchOptions.open;
+        open == NavigationLocation::handbook || open == NavigationLocation::userManual)
+        QThreadPool::globalInstance()->start([] { (void)pdfBackend(); });
 
     // 1. Toolkit bindings.
     initializeToolkit(app);
