@@ -9,10 +9,13 @@ source "$(dirname "$0")/lib.sh"
 
 tools="$work/tools"
 mkdir -p "$tools" "$work/tmp"
+# The attachment is copied before the arguments appear (the test waits for them), and they
+# appear whole.
 cat >"$tools/xdg-email" <<EOF
 #!/bin/sh
-for a in "\$@"; do printf '%s\0' "\$a"; done > "$work/xdg-email.args"
 cp "\$2" "$work/attached.zip"
+for a in "\$@"; do printf '%s\0' "\$a"; done > "$work/xdg-email.args.part"
+mv "$work/xdg-email.args.part" "$work/xdg-email.args"
 exit 0
 EOF
 cat >"$tools/xdg-mime" <<'EOF'
