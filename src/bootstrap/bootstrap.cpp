@@ -12,7 +12,6 @@
 #include "foundation/build_info.h"
 #include "navigation/pdf_navigation_session_state.h"
 #include "pages/destination_pages.h"
-#include "pages/home_page.h"
 #include "pdfviewer/pdf_backend.h"
 #include "platform/core/web_view_full_screen.h"
 #include "platform/ui/desktop_file_manager.h"
@@ -27,7 +26,6 @@
 #include "theme/app_style.h"
 #include "theme/app_theme.h"
 #include "views/first_paint.h"
-#include "views/material/bundled_image.h"
 
 #include <QApplication>
 #include <QDir>
@@ -198,8 +196,6 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     appLog.installGlobalHandlers();
 
     startupTraceMark("step-1");
-    // Images that were not baked into the program decode on another core meanwhile.
-    prefetchBundledImages(appWindowIconPaths() + HomePage::imagePaths());
     // The download services of the two documents (6) are made now, and their cached documents'
     // check (7) starts: it hashes on other threads while the toolkit and the window are set up,
     // and is awaited where the order puts it.

@@ -125,11 +125,6 @@ HomePage::HomePage(const QString &title, PackageInfoReader readPackageInfo, QWid
                   QStringLiteral("while reading the package information"));
 }
 
-QStringList HomePage::imagePaths()
-{
-    return {appIconPath(), kVelloranImage, kTorvaneImage};
-}
-
 QString HomePage::versionText() const
 {
     return m_version->text();

@@ -3,7 +3,6 @@
 #include "platform/core/package_info.h"
 
 #include <QCoro/QCoroTask>
-#include <QStringList>
 #include <QWidget>
 
 namespace quillmere {
@@ -22,9 +21,6 @@ public:
     static constexpr qreal kContentWidth = 736;
 
     explicit HomePage(const QString &title, PackageInfoReader readPackageInfo, QWidget *parent = nullptr);
-
-    // The bundled images the page shows, to decode ahead of building it.
-    static QStringList imagePaths();
 
     QString versionText() const;
     // The factor the content is drawn at (1 when it fits).

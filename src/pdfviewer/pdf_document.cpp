@@ -287,12 +287,11 @@ QFuture<PdfDocumentStructure> PdfDocument::structure()
         m_structure = promise->future();
         m_readStructure = [path = m_filePath, promise] {
             QThreadPool::globalInstance()->start([path, promise] {
-                const PdfBackend *backend = pdfBackend();
                 PdfDocumentStructure structure;
-                if (backend)
+                if (const PdfBackend *backend = pdfBackend())
                     structure = backend->readStructure(path, {});
                 else
-                    structure.error = QStringLiteral("the PDF engine could not be loaded (%1)").arg(pdfBackendError());
+                    structure.error = describeError(PdfLoadError::engineUnavailable);
                 promise->addResult(structure);
                 promise->finish();
             });

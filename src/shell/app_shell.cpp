@@ -787,15 +787,10 @@ void AppShell::applyLocation()
         refreshMagnifyingGlass();
 }
 
-NavigationDrawer &AppShell::drawer() const
+NavigationDrawer &AppShell::drawer()
 {
-    if (!m_drawer)
-        const_cast<AppShell *>(this)->buildDrawer();
-    return *m_drawer;
-}
-
-void AppShell::buildDrawer()
-{
+    if (m_drawer)
+        return *m_drawer;
     // The drawer lies over the whole frame, the application bar included, and above the glass.
     m_drawer = new NavigationDrawer(this);
     m_drawer->setSelectedIndex(currentRootDestinationIndex());
@@ -813,6 +808,7 @@ void AppShell::buildDrawer()
         m_drawer->close();
         startDetached(quitApplication(), QStringLiteral("while quitting"));
     });
+    return *m_drawer;
 }
 
 void AppShell::closeDrawer()

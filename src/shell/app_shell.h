@@ -70,7 +70,7 @@ public:
     QString title() const;
 
     // Built when first asked for (the menu button, or a test).
-    NavigationDrawer &drawer() const;
+    NavigationDrawer &drawer();
     // The quit flow writes pending window bounds through it first.
     void setWindowStateService(WindowStateService *service) { m_windowState = service; }
     // The Resources entry the hub shows; the shell moves it when a location names one.
@@ -139,7 +139,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildDrawer();
     void closeDrawer();
     void applyLocation();
     ResourcesHubPage *buildResourcesHub();

@@ -127,7 +127,6 @@ private Q_SLOTS:
 
     void bundledImagesDecodeOnceAndShareTheirPixels()
     {
-        prefetchBundledImages({appIconPath()});
         const QImage first = bundledImage(appIconPath());
         const QImage second = bundledImage(appIconPath());
         QVERIFY(!first.isNull());

@@ -1,11 +1,8 @@
 #include "views/material/bundled_image.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QMutex>
 #include <QResource>
-#include <QThreadPool>
-#include <QtConcurrent>
 #include <QtEndian>
 
 #include <cstring>
@@ -17,25 +14,13 @@ namespace {
 struct Decoded
 {
     QMutex mutex;
-    QHash<QString, QFuture<QImage>> images;
+    QHash<QString, QImage> images;
 };
 
 Decoded &decoded()
 {
     static Decoded cache;
     return cache;
-}
-
-// One thread of its own: the other core stays with the UI thread, and the shared pool stays free
-// for the start's file work (the cached documents' check among it).
-QThreadPool &decoderPool()
-{
-    static QThreadPool *pool = [] {
-        auto *created = new QThreadPool;
-        created->setMaxThreadCount(1);
-        return created;
-    }();
-    return *pool;
 }
 
 // The image as the build baked it (see image_baker): shown in place from the program's image,
@@ -66,25 +51,19 @@ bool isBundled(const QString &path)
     return path.startsWith(QLatin1String(":/"));
 }
 
-QFuture<QImage> decodeOnce(const QString &path, bool inBackground)
+QImage decodeOnce(const QString &path)
 {
     Decoded &cache = decoded();
     QMutexLocker lock(&cache.mutex);
     if (const auto found = cache.images.constFind(path); found != cache.images.cend())
         return *found;
-    if (QImage baked = bakedImage(path); !baked.isNull()) {
-        QFuture<QImage> ready = QtFuture::makeReadyFuture(baked);
-        cache.images.insert(path, ready);
-        return ready;
-    }
-    // Premultiplied once here: painting and scaling would otherwise convert a copy every time.
-    const auto decode = [path] {
-        QImage image(path);
+    QImage image = bakedImage(path);
+    if (image.isNull()) {
+        // Premultiplied once here: painting and scaling would otherwise convert a copy every time.
+        image = QImage(path);
         if (image.hasAlphaChannel())
             image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        return image;
-    };
-    QFuture<QImage> image = inBackground ? QtConcurrent::run(&decoderPool(), decode) : QtFuture::makeReadyFuture(decode());
+    }
     cache.images.insert(path, image);
     return image;
 }
@@ -95,15 +74,7 @@ QImage bundledImage(const QString &path)
 {
     if (!isBundled(path))
         return QImage(path);
-    return decodeOnce(path, false).result();
-}
-
-void prefetchBundledImages(const QStringList &paths)
-{
-    for (const QString &path : paths) {
-        if (isBundled(path))
-            decodeOnce(path, true);
-    }
+    return decodeOnce(path);
 }
 
 } // namespace quillmere

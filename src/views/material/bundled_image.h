@@ -26,8 +26,4 @@ inline QStringList appWindowIconPaths()
 // process. A path that is not a bundled image (":/...") is decoded on every call.
 QImage bundledImage(const QString &path);
 
-// Starts decoding those of `paths` that were not baked, on a thread of their own, so that they
-// are ready by the time the first window is built.
-void prefetchBundledImages(const QStringList &paths);
-
 } // namespace quillmere
