@@ -195,11 +195,10 @@ AppActionHandlerMap AppShell::generalActionHandlers()
     handlers.insert(AppAction::quit,
                     [this] { startDetached(quitApplication(), QStringLiteral("while quitting")); });
     handlers.insert(AppAction::toggleDarkMode, [this] {
-        // The opposite of what is shown (or being blended to) now: a second press during the
-        // transition toggles back. While following the desktop this stores an explicit choice.
-        const ThemeNotifier *theme = AppThemeScope.maybeOf(this);
-        const bool showingDark =
-            theme ? theme->targetBrightness() == Brightness::dark : appTheme(this).isDark();
+        // The opposite of the scheme shown now; during a blend, of the blended scheme (which is
+        // the earlier one for the first half). While following the desktop this stores an
+        // explicit choice.
+        const bool showingDark = appTheme(this).isDark();
         startDetached(ThemeControllerScope.of(this).setDarkMode(!showingDark),
                       QStringLiteral("while switching dark mode"));
     });

@@ -230,7 +230,7 @@ AboutAppDialog::AboutAppDialog(AboutAppDependencies dependencies, QWidget *paren
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("about-header"));
     auto *headerRow = new QHBoxLayout(m_header);
-    headerRow->setContentsMargins(0, 0, 0, 12);
+    headerRow->setContentsMargins(24, 20, 8, 12);
     headerRow->setSpacing(0);
     auto *icon = new ImageView(appIconPath());
     icon->setFixedSize(kIconSize, kIconSize);
@@ -286,7 +286,8 @@ AboutAppDialog::AboutAppDialog(AboutAppDependencies dependencies, QWidget *paren
             startDetached(openPreviousVersions(), QStringLiteral("while opening the previous versions page"));
         });
 
-    m_insert = new ScopedUpdateAvailableInsert(true, m_header);
+    // A child of the dialog, not of the header: taller than the header, it would be cut there.
+    m_insert = new ScopedUpdateAvailableInsert(true, this);
     connect(m_insert, &ScopedUpdateAvailableInsert::slideProgressChanged, this, [this] { placeInsert(); });
 
     // The tabs.
@@ -384,7 +385,8 @@ void AboutAppDialog::resizeEvent(QResizeEvent *event)
 
 void AboutAppDialog::placeInsert()
 {
-    // Between the text column and the buttons, centred at the top, scaled down when narrow.
+    // Between the text column and the buttons, scaled down when narrow, centred and raised by
+    // the header's top margin: it hangs from the dialog's top edge as it slides in.
     m_header->layout()->activate();
     const int left = m_textColumn->geometry().right() + 1;
     const int right =
@@ -394,7 +396,9 @@ void AboutAppDialog::placeInsert()
     const int width = qMax(0, qMin(hint.width(), right - left));
     const int height = hint.width() > 0 ? hint.height() * width / hint.width() : 0;
     const int hiddenBy = qRound(height * (1 - m_insert->slideProgress()));
-    m_insert->setGeometry(left + (right - left - width) / 2, -hiddenBy, width, height);
+    const QPoint headerOrigin = m_header->geometry().topLeft();
+    m_insert->setGeometry(headerOrigin.x() + left + (right - left - width) / 2, headerOrigin.y() - hiddenBy, width,
+                          height);
     m_insert->raise();
 }
 
@@ -437,8 +441,7 @@ QCoro::Task<> AboutAppDialog::loadLegalTexts()
     }
     auto *column = new QWidget;
     auto *columnLayout = new QVBoxLayout(column);
-    // The dialog keeps 24 free at its sides already.
-    columnLayout->setContentsMargins(0, 16, 8, 0);
+    columnLayout->setContentsMargins(24, 16, 24, 24);
     columnLayout->setSpacing(0);
     auto *terms = new LegalText(texts->first);
     terms->setObjectName(QStringLiteral("about-terms-of-use"));
@@ -491,6 +494,8 @@ QCoro::Task<> showAboutAppDialog(QWidget *context, AboutAppDependencies dependen
         MaterialDialog *dialog = MaterialDialog::open(context, QString(), content);
         dialog->setAccessibleName(QStringLiteral("About Quillmere"));
         dialog->setFixedCardSize(kDialogSize, QSize(kFullWindowBelow, kFullWindowBelow));
+        // The header, the tab bar and the tabs keep their own insets from the card's edges.
+        dialog->setContentToEdges(true);
         QObject::connect(content, &AboutAppDialog::closeRequested, dialog, [dialog] { dialog->done(); });
         co_await dialog->result();
     } catch (...) {

@@ -240,8 +240,14 @@ void PdfNavigationBottomBar::showEvent(QShowEvent *event)
 void PdfNavigationBottomBar::refreshSegmentTooltips()
 {
     for (const DistributionEntry &entry : distributionEntries()) {
-        if (SegmentedButtonSegment *segment = m_segments.value(entry.distribution))
-            AutoDismissTooltip::of(segment)->setMessage(entry.action.tooltip(segment));
+        SegmentedButtonSegment *segment = m_segments.value(entry.distribution);
+        if (!segment)
+            continue;
+        const QString hint = entry.action.tooltip(segment);
+        AutoDismissTooltip::of(segment)->setMessage(hint);
+        // A segment is named by its label alone; the chord is its description.
+        segment->setAccessibleName(entry.action.label);
+        segment->setAccessibleDescription(hint);
     }
 }
 

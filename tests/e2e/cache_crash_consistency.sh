@@ -18,7 +18,8 @@ v1=$(digest "$work/v1/documents/the-vantorel.pdf")
 v2=$(digest "$work/v2/documents/the-vantorel.pdf")
 cache="$XDG_DATA_HOME/Quillmere/pdf"
 log="$XDG_DATA_HOME/Quillmere/logs/quillmere.log"
-
+# The download's temporary file: the PDF's base name, ".download.", a time stamp, ".tmp".
+temporary_regex='.*/the_vantorel\.download\.[0-9]+\.tmp'
 
 # The cached handbook and its sidecar agree and are one of the two versions.
 check_cache() {
@@ -43,13 +44,25 @@ check_cache "first start"
 
 # The second version, trickled: about a second and a half for the handbook.
 serve_documents "$server_binary" "$work/v2" --fault "/documents/the-vantorel.pdf=trickle:65536/60"
+# What each kill interrupted, told by what it left: a temporary file (the transfer), a pending
+# manifest (the verification and commit), the new version already committed, or nothing yet.
+during_transfer=0 during_commit=0 after_commit=0 before_transfer=0
 for delay in 0.2 0.5 0.8 1.1 1.3 1.5 1.6 1.7 1.8 1.9 2.0 2.2 2.5; do
   start "kill-$delay"
   sleep "$delay"
   kill -9 "$app"
   wait "$app" 2>/dev/null || true
   app=""
-  left=$(find "$cache" -regextype posix-extended -regex '.*/[0-9]+\.tmp' -printf '%f\n')
+  left=$(find "$cache" -regextype posix-extended -regex "$temporary_regex" -printf '%f\n')
+  if [ -n "$left" ]; then
+    during_transfer=$((during_transfer + 1))
+  elif [ -e "$cache/the_vantorel.manifest.json.pending" ]; then
+    during_commit=$((during_commit + 1))
+  elif grep -q "\"sha256\":\"$v2\"" "$cache/the_vantorel.manifest.json" 2>/dev/null; then
+    after_commit=$((after_commit + 1))
+  else
+    before_transfer=$((before_transfer + 1))
+  fi
   # The next start removes what the killed run left, and validates, before it fetches anything.
   start "after-$delay"
   sleep 0.3
@@ -62,6 +75,11 @@ for delay in 0.2 0.5 0.8 1.1 1.3 1.5 1.6 1.7 1.8 1.9 2.0 2.2 2.5; do
   check_cache "kill at $delay s"
 done
 
+echo "kills: $before_transfer before the transfer, $during_transfer during it," \
+     "$during_commit during the commit, $after_commit after it"
+# The spread must reach into the transfer, or the kills above proved nothing.
+[ "$during_transfer" -gt 0 ] || fail "no kill landed during the transfer"
+
 # Undisturbed, the refresh ends with the second version.
 start last
 for _ in $(seq 1 300); do
@@ -73,6 +91,6 @@ check_cache "last start"
 [ "$(digest "$cache/the_vantorel.pdf")" = "$v2" ] || fail "the second version never arrived"
 # The download's own temporary files (a text index still being written when the quit came
 # leaves its part files, which the next start takes up again; they are not the cache's).
-leftovers=$(find "$cache" -regextype posix-extended -regex '.*/[0-9]+\.tmp' -o -name '*.pending')
+leftovers=$(find "$cache" -regextype posix-extended -regex "$temporary_regex" -o -name '*.pending')
 [ -z "$leftovers" ] || fail "leftovers in the cache: $leftovers"
 echo "PASS: after every kill one verified handbook remained, and the refresh finished with the new one"

@@ -78,7 +78,10 @@ else
   binary=$real_binary
 fi
 
-# A read-only cache folder.
+# A read-only cache folder: a read-only mount (the tmpfs, or the folder bound onto itself), or
+# the folder's permissions for a user they bind. A case that cannot be set up is reported as
+# not run, and so is the whole script (CTest shows it skipped), never as passed.
+not_run=""
 if [ -n "$tmpfs" ]; then
   mount -o remount,ro "$cache"
   refresh_fails "read-only" "Read-only file system"
@@ -86,7 +89,20 @@ elif [ "$(id -u)" != 0 ]; then
   chmod a-w "$cache"
   refresh_fails "read-only" "Permission denied"
   chmod u+w "$cache"
+elif mount --bind "$cache" "$cache" 2>/dev/null; then
+  trap 'umount -l "$cache" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+  if mount -o remount,bind,ro "$cache" 2>/dev/null; then
+    refresh_fails "read-only" "Read-only file system"
+  else
+    not_run="read-only cache (no read-only bind mount here)"
+  fi
+  umount -l "$cache"
 else
-  echo "SKIP: read-only cache (root without mount: permissions do not bind)"
+  not_run="read-only cache (root without a mount: permissions do not bind)"
+fi
+if [ -n "$not_run" ]; then
+  echo "NOT RUN: $not_run"
+  echo "PASS: disk full gave the storage failure, kept the earlier handbook and left nothing behind"
+  exit 77
 fi
 echo "PASS: disk full and read-only gave the storage failure, kept the earlier handbook and left nothing behind"

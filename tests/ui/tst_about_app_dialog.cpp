@@ -1,5 +1,6 @@
 // The About dialog in the real root view: its header, the legal texts, the libraries list with
 // its search and a library's licences, the search chord, one dialog at a time, its two forms.
+#include "app_window_test_support.h"
 #include "navigation/navigation_history_controller.h"
 #include "pages/destination_pages.h"
 #include "platform/core/preference_store.h"
@@ -104,15 +105,7 @@ private Q_SLOTS:
         QFile::remove(m_dir.filePath(QStringLiteral("preferences.json")));
         m_store = PreferenceStore::open(m_dir.filePath(QStringLiteral("preferences.json")));
         m_window = std::make_unique<MainWindow>();
-        m_window->resize(1100, 800);
-        m_root = new MyApp(*m_store, StartupValues{ThemeMode::light},
-                           [](RootDestination index, RootDestination active,
-                              const WebViewPageGenerations &generations,
-                              const WebViewNavigationStateCallback &onState) {
-                               return buildPageForDestination(index, active, generations, onState);
-                           });
-        m_window->setContent(m_root);
-        m_window->show();
+        m_root = test::showRootView(*m_window, *m_store, StartupValues{ThemeMode::light}, QSize(1100, 800));
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_window->activateWindow();
         m_opened.clear();
@@ -210,6 +203,18 @@ private Q_SLOTS:
         QCOMPARE(about->currentTab(), AboutAppDialog::Tab::license);
         QTRY_VERIFY(about->licenseTab()->findChild<LegalText *>(QStringLiteral("about-license")));
         QVERIFY(!about->isCompact());
+        // The content reaches the card's edges and keeps its own insets: the header 20 from the
+        // top and 8 from the right, the tabs across the whole card, the texts 24 from its sides.
+        QWidget *card = MaterialDialog::openOver(m_window.get())->card();
+        const auto inCard = [card](const QWidget *widget) { return QRect(widget->mapTo(card, QPoint()), widget->size()); };
+        const QRect close = inCard(about->closeButton());
+        QCOMPARE(close.top(), 20);
+        QCOMPARE(close.right() + 1, card->width() - 8);
+        QCOMPARE(inCard(about->findChild<QWidget *>(QStringLiteral("about-header"))).width(), card->width());
+        QCOMPARE(inCard(about->findChild<QWidget *>(QStringLiteral("about-license-scroll"))).width(), card->width());
+        const QRect terms = inCard(about->findChild<QWidget *>(QStringLiteral("about-terms-of-use")));
+        QCOMPARE(terms.left(), 24);
+        QCOMPARE(terms.top() - inCard(about->findChild<QWidget *>(QStringLiteral("about-license-scroll"))).top(), 16);
         QCOMPARE(about->previousVersionsButton()->accessibleName(), QStringLiteral("Previous Versions"));
         QCOMPARE(about->previousVersionsButton()->toolTip(),
                  QStringLiteral("Download an earlier version of the app"));

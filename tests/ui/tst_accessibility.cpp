@@ -1,10 +1,8 @@
 // Every control a user can reach is named for assistive technologies: the pages of every
 // destination and Resources entry, with the drawer open too.
+#include "app_window_test_support.h"
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
-#include "pages/destination_pages.h"
-#include "platform/core/preference_store.h"
-#include "shell/main_window.h"
 #include "shell/my_app.h"
 #include "views/material/app_search_field.h"
 #include "views/material/editable_text.h"
@@ -19,7 +17,6 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillmere;
@@ -51,27 +48,6 @@ QStringList unnamedControls(QWidget *root)
 
 } // namespace
 
-struct Window
-{
-    QTemporaryDir dir;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::open(dir.filePath(QStringLiteral("p.json")));
-    MainWindow window;
-    MyApp *root;
-
-    Window()
-    {
-        root = new MyApp(*store, StartupValues{ThemeMode::light},
-                         [](RootDestination index, RootDestination active,
-                            const WebViewPageGenerations &generations,
-                            const WebViewNavigationStateCallback &onState) {
-                             return buildPageForDestination(index, active, generations, onState);
-                         });
-        window.setContent(root);
-        window.resize(1280, 800);
-        window.show();
-    }
-};
-
 class TestAccessibility : public QObject
 {
     Q_OBJECT
@@ -91,18 +67,9 @@ private Q_SLOTS:
     void everyPlaceNamesItsControls()
     {
         QFETCH(int, location);
-        QTemporaryDir dir;
-        auto store = PreferenceStore::open(dir.filePath(QStringLiteral("preferences.json")));
-        MainWindow window;
-        auto *root = new MyApp(*store, StartupValues{ThemeMode::light},
-                               [](RootDestination index, RootDestination active,
-                                  const WebViewPageGenerations &generations,
-                                  const WebViewNavigationStateCallback &onState) {
-                                   return buildPageForDestination(index, active, generations, onState);
-                               });
-        window.setContent(root);
-        window.resize(1280, 800);
-        window.show();
+        test::AppWindow app;
+        MainWindow &window = app.window;
+        MyApp *root = app.root;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         root->shell().history().navigateTo(NavigationLocation(location));
         QTest::qWait(50);
@@ -119,7 +86,7 @@ private Q_SLOTS:
     // and a bottom bar.
     void overlaysNameTheirControls()
     {
-        Window w;
+        test::AppWindow w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         MaterialDialog *dialog = MaterialDialog::open(w.root, QStringLiteral("Attach log files?"), nullptr);
         dialog->addCloseAction(QStringLiteral("Cancel"), ButtonVariant::text);

@@ -1,3 +1,4 @@
+#include "app_window_test_support.h"
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "controllers/resources_menu_settings_controller.h"
 #include "controllers/theme_controller.h"
@@ -78,14 +79,7 @@ private Q_SLOTS:
         QFile::remove(m_dir.filePath(QStringLiteral("preferences.json")));
         m_store = PreferenceStore::open(m_dir.filePath(QStringLiteral("preferences.json")));
         m_window = std::make_unique<TestWindow>();
-        m_root = new MyApp(*m_store, StartupValues{ThemeMode::light},
-                           [](RootDestination index, RootDestination active,
-                              const WebViewPageGenerations &generations,
-                              const WebViewNavigationStateCallback &onState) {
-                               return buildPageForDestination(index, active, generations, onState);
-                           });
-        m_window->setContent(m_root);
-        m_window->show();
+        m_root = test::showRootView(*m_window, *m_store, StartupValues{ThemeMode::light}, m_window->size());
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_window->activateWindow();
     }
@@ -245,11 +239,23 @@ private Q_SLOTS:
         QCOMPARE(barButton(QStringLiteral("Back"))->toolTip(), QString::fromUtf8("Back (Ctrl+\u2190)"));
     }
 
-    // A second press while the theme is still blending toggles back, not to the same side.
+    // The chord toggles the scheme shown now: during the blend that is the earlier scheme for
+    // its first half (a second press keeps dark) and the new one after (it goes back to light).
     void darkModeChordDuringTheTransition()
     {
         chord(Qt::Key_T, Qt::ControlModifier);
-        chord(Qt::Key_T, Qt::ControlModifier); // within the 200 ms blend
+        QCOMPARE(m_root->themeController().mode(), ThemeMode::dark);
+        QVERIFY(!appTheme(m_root).isDark()); // the blend has not reached its middle yet
+        chord(Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(m_root->themeController().mode(), ThemeMode::dark);
+        QTRY_VERIFY(appTheme(m_root).isDark());
+
+        test::awaitTask(m_root->themeController().setDarkMode(false));
+        QTRY_VERIFY(!appTheme(m_root).isDark());
+        chord(Qt::Key_T, Qt::ControlModifier);
+        // Past the middle of the blend, the dark scheme shows: the next press turns it back.
+        QTRY_VERIFY(appTheme(m_root).isDark());
+        chord(Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(m_root->themeController().mode(), ThemeMode::light);
         QTRY_VERIFY(!appTheme(m_root).isDark());
     }

@@ -3,7 +3,7 @@
 #include "pdfviewer/next_signal.h"
 #include "widget_test_support.h"
 
-#include <QPointer>
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -44,16 +44,27 @@ private Q_SLOTS:
         QTRY_COMPARE(page.versionText(), QStringLiteral("Ver. 1.2.0+15"));
     }
 
+    // The answer arrives after the page is gone: the page must not be touched then (a page
+    // that wrote its version label anyway would write into freed memory and crash here, or
+    // under the sanitizers).
     void pageGoneBeforeTheAnswerIsHarmless()
     {
         QTimer gate;
         gate.setSingleShot(true);
-        auto *page = new HomePage(QStringLiteral("Quillmere"), gatedReader(&gate, sampleInfo()));
-        QPointer<HomePage> guard(page);
+        bool answered = false;
+        PackageInfoReader reader = [&gate, &answered]() -> QCoro::Task<PackageInfo> {
+            co_await nextSignal(&gate, &QTimer::timeout);
+            answered = true;
+            co_return sampleInfo();
+        };
+        auto *page = new HomePage(QStringLiteral("Quillmere"), std::move(reader));
+        QCOMPARE(page->versionText(), QStringLiteral("Ver. ..."));
         delete page;
         gate.start(0);
-        QTest::qWait(20);
-        QVERIFY(!guard);
+        QTRY_VERIFY(answered);
+        // Whatever the page's task does after the answer runs now.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void defaultReaderShowsTheBuildsVersion()

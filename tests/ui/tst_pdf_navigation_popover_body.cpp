@@ -322,6 +322,11 @@ private Q_SLOTS:
         f.session.rememberTab(PdfNavigationTabId::thumbnails);
         PdfNavigationPopoverBody *body = f.open();
         QCOMPARE(body->currentTab(), PdfNavigationTabId::thumbnails);
+        // A segment shows only its icon: its label names it, its chord describes it.
+        const QWidget *doubled = body->bottomBar()->distributionSegment(PdfPageDistribution::verticalDouble);
+        QCOMPARE(doubled->accessibleName(), QStringLiteral("Vertical Double Page Distribution"));
+        QVERIFY2(doubled->toolTip().contains(QStringLiteral("Ctrl+2")), qPrintable(doubled->toolTip()));
+        QCOMPARE(doubled->accessibleDescription(), doubled->toolTip());
 
         chord(Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(body->currentTab(), PdfNavigationTabId::search);

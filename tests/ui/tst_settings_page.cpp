@@ -1,3 +1,4 @@
+#include "app_window_test_support.h"
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "controllers/pdf_navigation_settings_controller.h"
 #include "controllers/resources_menu_settings_controller.h"
@@ -39,25 +40,13 @@ namespace {
 
 // The real root view with its controllers over a preference file in a temporary directory,
 // showing Settings.
-struct Fixture
+struct Fixture : test::AppWindow
 {
-    QTemporaryDir dir;
-    std::unique_ptr<PreferenceStore> store = PreferenceStore::open(dir.filePath(QStringLiteral("p.json")));
-    MainWindow window;
-    MyApp *root;
     SettingsPage *page;
 
     explicit Fixture(StartupValues values = StartupValues{ThemeMode::light})
+        : test::AppWindow(std::move(values))
     {
-        root = new MyApp(*store, values,
-                         [](RootDestination index, RootDestination active,
-                            const WebViewPageGenerations &generations,
-                            const WebViewNavigationStateCallback &onState) {
-                             return buildPageForDestination(index, active, generations, onState);
-                         });
-        window.setContent(root);
-        window.resize(1280, 800);
-        window.show();
         root->shell().history().navigateTo(NavigationLocation::settings);
         page = qobject_cast<SettingsPage *>(root->shell().currentPage());
     }

@@ -1,6 +1,7 @@
 // Shortcut update notices: shown once after start when a new release took a chord from the
 // user, with the two sentence forms, and opening the shortcuts dialog on the sections
 // concerned. Over a real controller and preference store, and through the real root view.
+#include "app_window_test_support.h"
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "navigation/app_destination.h"
 #include "pages/destination_pages.h"
@@ -181,15 +182,7 @@ private Q_SLOTS:
         StartupValues values{ThemeMode::light};
         values.shortcutOverrides = {{AppAction::settings, {alt('h')}}};
         MainWindow window;
-        auto *root = new MyApp(*store, values,
-                               [](RootDestination index, RootDestination active,
-                                  const WebViewPageGenerations &generations,
-                                  const WebViewNavigationStateCallback &onState) {
-                                   return buildPageForDestination(index, active, generations, onState);
-                               });
-        window.setContent(root);
-        window.resize(1000, 800);
-        window.show();
+        MyApp *root = test::showRootView(window, *store, values, QSize(1000, 800));
         QTRY_VERIFY(MaterialDialog::openOver(&window));
         MaterialDialog *notice = MaterialDialog::openOver(&window);
         QCOMPARE(notice->objectName(), QStringLiteral("ShortcutUpdateNoticeDialog"));

@@ -1,5 +1,6 @@
 // The update notice in the real root view: the insert over the bar, the "New Version Available"
 // dialog and its choices, and the About dialog's copy of the insert for a skipped release.
+#include "app_window_test_support.h"
 #include "controllers/update_notice_controller.h"
 #include "pages/destination_pages.h"
 #include "platform/core/preference_keys.h"
@@ -89,12 +90,7 @@ private:
         values.updateCheckService = m_service.get();
         m_window = std::make_unique<MainWindow>();
         m_window->resize(1000, 700);
-        m_root = new MyApp(*m_store, values,
-                           [](RootDestination index, RootDestination active,
-                              const WebViewPageGenerations &generations,
-                              const WebViewNavigationStateCallback &onState) {
-                               return buildPageForDestination(index, active, generations, onState);
-                           });
+        m_root = new MyApp(*m_store, values, test::applicationPageBuilder());
         m_window->setContent(m_root);
         m_hiddenBeforeCheck = barInsert() && !barInsert()->isVisibleTo(m_window.get());
         m_window->show();
@@ -246,6 +242,9 @@ private Q_SLOTS:
         QTRY_VERIFY(insert->isVisible());
         QVERIFY(insert->showsAlways() && insert->wantsToShow());
         QCOMPARE(insert->slideProgress(), 1.0);
+        // It hangs from the dialog's top edge, whole: nothing of it is cut by the header.
+        QCOMPARE(insert->mapTo(MaterialDialog::openOver(m_window.get())->card(), QPoint()).y(), 0);
+        QCOMPARE(insert->visibleRegion().boundingRect(), insert->rect());
         QTest::mouseClick(insert, Qt::LeftButton, {}, insert->cardRect().center().toPoint());
         MaterialDialog *update = nullptr;
         QTRY_VERIFY((update = MaterialDialog::openOver(m_window.get())) &&

@@ -216,6 +216,12 @@ void MaterialDialog::setFixedCardSize(QSize size, QSize fillWindowBelow)
     relayout();
 }
 
+void MaterialDialog::setContentToEdges(bool toEdges)
+{
+    m_contentToEdges = toEdges;
+    relayout();
+}
+
 void MaterialDialog::relayout()
 {
     QWidget *window = parentWidget();
@@ -284,7 +290,7 @@ void MaterialDialog::relayoutFixed(QWidget *window)
         m_fillsWindow ? QPoint()
                       : QPoint((window->width() - card.width()) / 2, (window->height() - card.height()) / 2);
     // Covering the window, the surface's edge is the window's: less room is kept free inside.
-    const int padding = m_fillsWindow ? kPadding * 2 / 3 : kPadding;
+    const int padding = m_contentToEdges ? 0 : m_fillsWindow ? kPadding * 2 / 3 : kPadding;
     const int inner = qMax(0, card.width() - 2 * padding);
     m_title->setVisible(!m_title->text().isEmpty());
     const int titleHeight = m_title->isVisible() ? heightFor(m_title, inner) : 0;

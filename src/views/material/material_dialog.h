@@ -47,6 +47,9 @@ public:
     // than `fillWindowBelow` it covers the whole window instead, square-cornered.
     void setFixedCardSize(QSize size, QSize fillWindowBelow = {});
     bool fillsWindow() const { return m_fillsWindow; }
+    // A fixed-size dialog whose content reaches the card's edges and keeps its own insets (a
+    // header, a tab bar across the whole card); ordinary dialogs keep the padding around it.
+    void setContentToEdges(bool toEdges);
 
     // A button in the action row (in the order added, right-aligned); `onPressed` may close the
     // dialog with `done`.
@@ -97,6 +100,7 @@ private:
     QSize m_fixedCardSize;
     QSize m_fillWindowBelow;
     bool m_fillsWindow = false;
+    bool m_contentToEdges = false;
     bool m_done = false;
 };
 
