@@ -397,8 +397,8 @@ void AboutAppDialog::placeInsert()
     const int height = hint.width() > 0 ? hint.height() * width / hint.width() : 0;
     const int hiddenBy = qRound(height * (1 - m_insert->slideProgress()));
     const QPoint headerOrigin = m_header->geometry().topLeft();
-    m_insert->setGeometry(headerOrigin.x() + left + (right - left - width) / 2, headerOrigin.y() - hiddenBy, width,
-                          height);
+    m_insert->setGeometry(headerOrigin.x() + left + (right - left - width) / 2, headerOrigin.y() - hiddenBy,
+                          width, height);
     m_insert->raise();
 }
 

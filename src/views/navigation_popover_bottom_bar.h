@@ -30,17 +30,25 @@ struct NavigationPopoverAction
 };
 
 // The bar at the bottom of a navigation popover: 64 high, its buttons centred in one row.
-// While its popover is the topmost overlay and the bar is shown, the chords of its actions
-// run the bar's handlers.
+// Where the row does not fit, it wraps at its gaps (groups stay whole and the gaps keep their
+// width) and the bar grows by a row. While its popover is the topmost overlay and the bar is
+// shown, the chords of its actions run the bar's handlers.
 class NavigationPopoverBottomBar : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int kHeight = 64;
+    static constexpr int kRowGap = 8;
 
+    // `children` in one row; the gaps between groups come from gap().
     NavigationPopoverBottomBar(AppActionHandlerMap handlers, const QList<QWidget *> &children,
                                QWidget *parent = nullptr);
+
+    // A gap of `width` between two groups of the row, where the row may wrap.
+    static QWidget *gap(int width);
+    // The rows the children take now.
+    int rowCount() const;
 
     AppActionHandlers &handlers() const { return *m_handlers; }
 

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QtMath>
 
 namespace quillmere {
@@ -57,8 +58,6 @@ protected:
         if (const qreal state = stateLayerOpacity(); state > 0)
             painter.fillRect(rect(), theme.color(isChecked() ? role : &color::ColorScheme::onSurface, state));
         const TextStyle &style = theme.text.titleSmall;
-        const QFontMetricsF metrics(style.font);
-        const qreal labelWidth = metrics.horizontalAdvance(m_label);
         const qreal contentHeight = kIconSize + style.lineHeight;
         const qreal top = (height() - contentHeight) / 2;
         const QRectF iconBox((width() - kIconSize) / 2, top, kIconSize, kIconSize);
@@ -69,17 +68,6 @@ protected:
         painter.setFont(style.font);
         painter.setPen(theme.color(role));
         painter.drawText(QRectF(0, top + kIconSize, width(), style.lineHeight), Qt::AlignCenter, m_label);
-        if (isChecked()) {
-            // The indicator spans the tab's content, with rounded top corners.
-            const qreal contentWidth = qMax(kIconSize, labelWidth);
-            const QRectF indicator((width() - contentWidth) / 2, height() - kIndicatorHeight, contentWidth,
-                                   kIndicatorHeight + kIndicatorHeight);
-            QPainterPath shape;
-            shape.addRoundedRect(indicator, kIndicatorHeight, kIndicatorHeight);
-            painter.setClipRect(rect());
-            painter.fillPath(shape, theme.color(&color::ColorScheme::primary));
-            painter.setClipping(false);
-        }
         if (isFocusVisible()) {
             painter.setPen(QPen(theme.color(&color::ColorScheme::secondary), 2));
             painter.setBrush(Qt::NoBrush);
@@ -88,6 +76,17 @@ protected:
     }
 
 public:
+    // The selection indicator under this tab: as wide as its content, its rounded top showing
+    // above the bottom edge (the strip draws it, so that it can slide between tabs).
+    QRectF indicatorRect() const
+    {
+        const QFontMetricsF metrics(appTheme(this).text.titleSmall.font);
+        const qreal contentWidth = qMax(kIconSize, metrics.horizontalAdvance(m_label));
+        return QRectF(geometry().x() + (width() - contentWidth) / 2,
+                      geometry().bottom() + 1 - kIndicatorHeight, contentWidth,
+                      kIndicatorHeight + kIndicatorHeight);
+    }
+
     void setBadge(std::optional<int> count)
     {
         if (count == m_badge)
@@ -124,19 +123,72 @@ private:
     std::optional<int> m_badge;
 };
 
-// The strip's divider along its bottom edge.
+// The strip: its divider along the bottom edge and the selection indicator, which slides from
+// the tab left to the tab selected.
 class TabStrip : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    explicit TabStrip(QWidget *parent)
+        : QWidget(parent)
+    {
+        m_slide.setDuration(NavigationPopoverScaffold::kIndicatorSlideMs);
+        m_slide.setEasingCurve(QEasingCurve::OutCubic);
+        m_slide.setStartValue(0.0);
+        m_slide.setEndValue(1.0);
+        connect(&m_slide, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+
+    void addTab(TabButton *button) { m_tabs.append(button); }
+
+    // Selects `index`; the indicator slides there from where it is when the strip shows.
+    void select(int index)
+    {
+        if (index == m_selected)
+            return;
+        const bool slide = isVisible() && m_selected >= 0;
+        m_from = slide ? indicatorRect() : QRectF();
+        m_selected = index;
+        m_slide.stop();
+        if (slide)
+            m_slide.start();
+        update();
+    }
+
+    QRectF indicatorRect() const
+    {
+        if (m_selected < 0 || m_selected >= m_tabs.size())
+            return {};
+        const QRectF target = m_tabs.at(m_selected)->indicatorRect();
+        if (m_slide.state() != QAbstractAnimation::Running || m_from.isNull())
+            return target;
+        const qreal t = m_slide.currentValue().toReal();
+        const auto mix = [t](qreal a, qreal b) { return a + (b - a) * t; };
+        return QRectF(mix(m_from.x(), target.x()), target.y(), mix(m_from.width(), target.width()),
+                      target.height());
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        const AppTheme &theme = appTheme(this);
         QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(QRect(0, height() - 1, width(), 1),
-                         appTheme(this).color(&color::ColorScheme::outlineVariant));
+                         theme.color(&color::ColorScheme::outlineVariant));
+        const QRectF indicator = indicatorRect();
+        if (indicator.isEmpty())
+            return;
+        QPainterPath shape;
+        shape.addRoundedRect(indicator, kIndicatorHeight, kIndicatorHeight);
+        painter.setClipRect(rect());
+        painter.fillPath(shape, theme.color(&color::ColorScheme::primary));
     }
+
+private:
+    QList<TabButton *> m_tabs;
+    int m_selected = -1;
+    QRectF m_from;
+    QVariantAnimation m_slide;
 };
 
 } // namespace
@@ -178,6 +230,7 @@ NavigationPopoverScaffold::NavigationPopoverScaffold(QList<NavigationPopoverTab>
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *strip = new TabStrip(page);
+    m_strip = strip;
     auto *tabRow = new QHBoxLayout(strip);
     tabRow->setContentsMargins(0, 0, 0, 0);
     tabRow->setSpacing(0);
@@ -186,6 +239,7 @@ NavigationPopoverScaffold::NavigationPopoverScaffold(QList<NavigationPopoverTab>
         auto *button = new TabButton(tabs.at(i), strip);
         button->setObjectName(QStringLiteral("navigation-popover-tab-%1").arg(i));
         tabRow->addWidget(button, 1);
+        strip->addTab(button);
         m_tabButtons.append(button);
         connect(button, &QAbstractButton::clicked, this, [this, i, onTabTapped] {
             m_selection->setIndex(i);
@@ -205,10 +259,11 @@ NavigationPopoverScaffold::NavigationPopoverScaffold(QList<NavigationPopoverTab>
     if (bottomBar)
         column->addWidget(bottomBar);
 
-    const auto select = [this](int index) {
+    const auto select = [this, strip](int index) {
         m_bodies->setCurrentIndex(index);
         if (index >= 0 && index < m_tabButtons.size())
             static_cast<TabButton *>(m_tabButtons.at(index))->setChecked(true);
+        strip->select(index);
     };
     select(m_selection->index());
     connect(m_selection, &NavigationPopoverTabSelection::indexChanged, this, select);
@@ -217,6 +272,11 @@ NavigationPopoverScaffold::NavigationPopoverScaffold(QList<NavigationPopoverTab>
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(shown);
+}
+
+QRectF NavigationPopoverScaffold::selectionIndicatorRect() const
+{
+    return static_cast<const TabStrip *>(m_strip)->indicatorRect();
 }
 
 QWidget *NavigationPopoverScaffold::tabButton(int index) const

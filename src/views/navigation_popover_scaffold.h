@@ -83,15 +83,22 @@ public:
     void setTabBadge(int index, std::optional<int> count, const QString &accessibleName);
     std::optional<int> tabBadge(int index) const;
     QWidget *bottomBar() const { return m_bottomBar; }
+    // Where the selection indicator is drawn now, in the strip's coordinates: it slides from the
+    // tab left to the tab selected.
+    QRectF selectionIndicatorRect() const;
+    static constexpr int kIndicatorSlideMs = 250;
 
     QSize sizeHint() const override { return kSize; }
     QSize minimumSizeHint() const override { return {0, 0}; }
+    // The page keeps its size whatever a tab shows (a wrapped note, a bar that wraps).
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     NavigationPopoverTabSelection *m_selection;
+    QWidget *m_strip = nullptr;
     QStackedWidget *m_bodies;
     QList<QWidget *> m_tabButtons;
     QList<QWidget *> m_tabBodies;

@@ -33,24 +33,6 @@ namespace quillmere {
 
 namespace {
 
-// The space between two groups of the bar: its full width where the popover has room, less
-// down to a minimum in a narrow window, so that no button or the page field is squeezed.
-class GroupGap : public QWidget
-{
-public:
-    GroupGap(int preferred, int minimum)
-        : m_preferred(preferred)
-    {
-        setMinimumWidth(minimum);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override { return {m_preferred, 0}; }
-
-private:
-    int m_preferred;
-};
-
 struct TabEntry
 {
     PdfNavigationTabId id;
@@ -197,7 +179,7 @@ PdfNavigationBottomBar::PdfNavigationBottomBar(SharedPdfViewerControllerHolder &
     QWidget *last = makeButton(kLastPage, m_handlers.lastPage, true);
     auto *pageGroup = new NavigationPopoverButtonGroup({first, previous, field, next, last});
 
-    const auto gap = [] { return new GroupGap(kGroupGap, kMinimumGroupGap); };
+    const auto gap = [] { return NavigationPopoverBottomBar::gap(kGroupGap); };
     m_bar = new NavigationPopoverBottomBar({}, {selector, gap(), zoomGroup, gap(), pageGroup}, this);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);

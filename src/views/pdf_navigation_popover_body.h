@@ -49,7 +49,6 @@ class PdfNavigationBottomBar : public QWidget
 public:
     static constexpr int kPageFieldWidth = 56;
     static constexpr int kGroupGap = 32;
-    static constexpr int kMinimumGroupGap = 8;
 
     PdfNavigationBottomBar(SharedPdfViewerControllerHolder &holder, PdfNavigationSessionState &session,
                            PdfNavigationPopoverHandlers handlers,

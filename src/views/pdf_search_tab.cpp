@@ -216,6 +216,9 @@ void LoadedPdfSearchTab::step(bool forward)
             if (!self || reached < 0)
                 co_return;
             self->refresh();
+            // While results stream in, the list may be a slice behind the searcher: bring it up
+            // to date first, so that the row scrolled to is the match reached.
+            self->updateList(true);
             self->m_list->bringMatchIntoView(reached);
         }(this, m_searcher, forward),
         QStringLiteral("while moving to another search match"));

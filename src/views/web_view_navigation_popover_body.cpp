@@ -93,13 +93,6 @@ private:
     QPointer<ZoomTarget> m_target;
 };
 
-QWidget *fixedGap(int width)
-{
-    auto *gap = new QWidget;
-    gap->setFixedSize(width, 0);
-    return gap;
-}
-
 } // namespace
 
 QCoro::Task<> stepWebZoom(QPointer<WebViewZoomTarget> target, bool zoomIn)
@@ -160,8 +153,9 @@ WebViewNavigationBottomBar::WebViewNavigationBottomBar(WebViewNavigationControll
         scrollButton(kLastPage, [](WebViewNavigationController &n) { return n.scrollToEdge(true); }),
     });
     m_bar = new NavigationPopoverBottomBar({},
-                                           {m_distributionPlace, fixedGap(kGroupGap), zoomGroup,
-                                            fixedGap(kGroupGap), pageGroup, fixedGap(kTrailingGap)},
+                                           {m_distributionPlace, NavigationPopoverBottomBar::gap(kGroupGap),
+                                            zoomGroup, NavigationPopoverBottomBar::gap(kGroupGap), pageGroup,
+                                            NavigationPopoverBottomBar::gap(kTrailingGap)},
                                            this);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,38 @@ start tour
 sleep 0.5
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 log="$XDG_DATA_HOME/Quillmere/logs/quillmere.log"
+# Pixels that differ between two screenshots (small colour noise ignored).
+differing() { { compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true; } | awk '{printf "%d", $1 + 0}'; }
+shot() {
+  sleep 0.5
+  import -window "$window" "$work/$1.png" || fail "no screenshot ($1)"
+}
+navigations() { grep -c "Navigated to" "$log" 2>/dev/null || true; }
+
+# The drawer: Tab reaches the menu button, Space opens the drawer on the selected row (Home),
+# Down moves past the rows that are not built yet to Resources and Settings, Return opens it.
+xdotool key Tab
+shot home
+xdotool key space
+shot drawer
+[ "$(differing "$work/drawer.png" "$work/home.png")" -gt 50000 ] || fail "Space on the menu button opened no drawer"
+xdotool key Down Down Return
+for _ in $(seq 1 50); do
+  grep -q "Navigated to 9\$" "$log" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q "Navigated to 9\$" "$log" || fail "the drawer's Settings row did not open Settings"
+shot settings
+# The focus is back on the menu button: the drawer opens again, and Escape closes it with
+# nothing chosen.
+before=$(navigations)
+xdotool key space
+shot drawer-again
+[ "$(differing "$work/drawer-again.png" "$work/settings.png")" -gt 50000 ] || fail "the drawer did not open again"
+xdotool key Escape
+shot closed
+[ "$(differing "$work/closed.png" "$work/settings.png")" -lt 2000 ] || fail "Escape did not close the drawer"
+[ "$(navigations)" = "$before" ] || fail "closing the drawer navigated"
 tour=(
   "alt+shift+c 103" "alt+shift+l 100" "alt+shift+a 104" "alt+shift+m 101" "alt+shift+o 105"
   "alt+shift+i 102" "alt+shift+h 106" "alt+shift+u 108" "alt+shift+s 107" "ctrl+comma 9" "alt+h 0"
@@ -40,4 +72,4 @@ for step in "${tour[@]}"; do
   fi
 done
 quit
-echo "PASS: every built destination and Resources entry is reached with the keyboard alone"
+echo "PASS: the drawer, every built destination and Resources entry are reached with the keyboard alone"

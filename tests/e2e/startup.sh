@@ -43,6 +43,7 @@ press ctrl+Left "0 9 106 9"
 press ctrl+Left "0 9 106 9 0"
 press ctrl+Right "0 9 106 9 0 9"
 shot forward
+echo "differ: settings/home $(differing "$work/settings.png" "$work/home.png") forward/settings $(differing "$work/forward.png" "$work/settings.png")"
 # Forward shows Settings again, as it looked before, and not the home page.
 [ "$(differing "$work/settings.png" "$work/home.png")" -gt 10000 ] ||
   fail "Settings looked like Home ($(differing "$work/settings.png" "$work/home.png") pixels differ)"

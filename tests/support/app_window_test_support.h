@@ -47,8 +47,7 @@ struct AppWindow
 
     explicit AppWindow(StartupValues values = StartupValues{ThemeMode::light}, QSize size = QSize(1280, 800))
         : root(showRootView(window, *store, std::move(values), size))
-    {
-    }
+    {}
 };
 
 } // namespace quillmere::test

@@ -206,15 +206,20 @@ private Q_SLOTS:
         // The content reaches the card's edges and keeps its own insets: the header 20 from the
         // top and 8 from the right, the tabs across the whole card, the texts 24 from its sides.
         QWidget *card = MaterialDialog::openOver(m_window.get())->card();
-        const auto inCard = [card](const QWidget *widget) { return QRect(widget->mapTo(card, QPoint()), widget->size()); };
+        const auto inCard = [card](const QWidget *widget) {
+            return QRect(widget->mapTo(card, QPoint()), widget->size());
+        };
         const QRect close = inCard(about->closeButton());
         QCOMPARE(close.top(), 20);
         QCOMPARE(close.right() + 1, card->width() - 8);
         QCOMPARE(inCard(about->findChild<QWidget *>(QStringLiteral("about-header"))).width(), card->width());
-        QCOMPARE(inCard(about->findChild<QWidget *>(QStringLiteral("about-license-scroll"))).width(), card->width());
+        QCOMPARE(inCard(about->findChild<QWidget *>(QStringLiteral("about-license-scroll"))).width(),
+                 card->width());
         const QRect terms = inCard(about->findChild<QWidget *>(QStringLiteral("about-terms-of-use")));
         QCOMPARE(terms.left(), 24);
-        QCOMPARE(terms.top() - inCard(about->findChild<QWidget *>(QStringLiteral("about-license-scroll"))).top(), 16);
+        QCOMPARE(terms.top() -
+                     inCard(about->findChild<QWidget *>(QStringLiteral("about-license-scroll"))).top(),
+                 16);
         QCOMPARE(about->previousVersionsButton()->accessibleName(), QStringLiteral("Previous Versions"));
         QCOMPARE(about->previousVersionsButton()->toolTip(),
                  QStringLiteral("Download an earlier version of the app"));

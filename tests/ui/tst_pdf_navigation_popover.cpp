@@ -493,6 +493,70 @@ private Q_SLOTS:
         QVERIFY(scaffold.tabBody(1)->isVisible());
     }
 
+    // The bar keeps 32 between its groups; where the row does not fit, it wraps at a gap and
+    // grows, instead of squeezing the gaps or cutting a group off.
+    void bottomBarWrapsInsteadOfSqueezing_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("roomy") << 600 << 1;
+        QTest::newRow("just fits") << 16 + 144 + 32 + 100 + 32 + 200 + 16 << 1;
+        QTest::newRow("one pixel short") << 16 + 144 + 32 + 100 + 32 + 200 + 16 - 1 << 2;
+        QTest::newRow("narrow") << 260 << 3;
+    }
+
+    void bottomBarWrapsInsteadOfSqueezing()
+    {
+        QFETCH(int, width);
+        QFETCH(int, rows);
+        const auto block = [](int w) {
+            auto *b = new QWidget;
+            b->setFixedSize(w, 48);
+            return b;
+        };
+        QWidget *selector = block(144);
+        auto *zoom = new NavigationPopoverButtonGroup({block(48), block(48)});
+        auto *pages = new NavigationPopoverButtonGroup({block(48), block(48), block(96)});
+        NavigationPopoverBottomBar bar({}, {selector, NavigationPopoverBottomBar::gap(32), zoom,
+                                            NavigationPopoverBottomBar::gap(32), pages});
+        bar.resize(width, bar.heightForWidth(width));
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCOMPARE(bar.rowCount(), rows);
+        QCOMPARE(bar.height(), qMax(64, rows * 48 + (rows - 1) * 8 + 16));
+        for (QWidget *group : {selector, static_cast<QWidget *>(zoom), static_cast<QWidget *>(pages)})
+            QVERIFY2(bar.rect().contains(group->geometry()), qPrintable(QString::number(group->x())));
+        QCOMPARE(zoom->size(), QSize(100, 48));
+        if (rows == 1) {
+            QCOMPARE(zoom->x() - selector->geometry().right() - 1, 32);
+            QCOMPARE(pages->x() - zoom->geometry().right() - 1, 32);
+            QCOMPARE(selector->x(), (width - (144 + 32 + 100 + 32 + 200)) / 2);
+        } else {
+            QVERIFY(pages->y() > selector->y());
+        }
+    }
+
+    // The selection indicator slides from the tab left to the tab chosen, under its content.
+    void selectingATabSlidesTheIndicator()
+    {
+        QList<NavigationPopoverTab> tabs;
+        for (const char *label : {"Search", "Contents", "Pages"})
+            tabs.append({0xe8b6, QString::fromLatin1(label), new QLabel(QString::fromLatin1(label))});
+        NavigationPopoverScaffold scaffold(tabs, new NavigationPopoverBottomBar({}, {}), 0);
+        scaffold.resize(scaffold.sizeHint());
+        scaffold.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scaffold));
+        const auto centreOf = [&](int index) { return scaffold.tabButton(index)->geometry().center().x(); };
+        const auto near = [](qreal x, int centre) { return qAbs(x - centre) <= 1; };
+        QVERIFY(near(scaffold.selectionIndicatorRect().center().x(), centreOf(0)));
+        QTest::mouseClick(scaffold.tabButton(2), Qt::LeftButton);
+        // Chosen, but the indicator has not moved yet: it slides there over the next frames.
+        QCOMPARE(scaffold.currentIndex(), 2);
+        QVERIFY(near(scaffold.selectionIndicatorRect().center().x(), centreOf(0)));
+        QTRY_VERIFY(scaffold.selectionIndicatorRect().center().x() > centreOf(0) + 2);
+        QTRY_VERIFY(near(scaffold.selectionIndicatorRect().center().x(), centreOf(2)));
+    }
+
     void bottomBarRunsItsActionsWhileTopmost()
     {
         Fixture f;

@@ -284,6 +284,20 @@ private Q_SLOTS:
         QCOMPARE(bar->pageText(), QStringLiteral("12")); // focusing selected the "1" shown
     }
 
+    // The note shown until the document has a searcher leaves the popover's size alone.
+    void searchNoteKeepsThePopoverSize()
+    {
+        Fixture f;
+        f.session.rememberTab(PdfNavigationTabId::search);
+        f.open();
+        QTRY_VERIFY(f.holder.textSearcher());
+        const QSize loaded = f.route->frame()->size();
+        f.holder.replaceTextSearcher(nullptr);
+        QTRY_VERIFY(f.route->findChild<QWidget *>(QStringLiteral("pdf-search-placeholder")));
+        QTest::qWait(50);
+        QCOMPARE(f.route->frame()->size(), loaded);
+    }
+
     // The Search tab names its results count; a badge carries it when there are any.
     void searchTabBadge()
     {

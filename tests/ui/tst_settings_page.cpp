@@ -204,7 +204,7 @@ private Q_SLOTS:
             QTRY_COMPARE(f.store->getBool(prefkeys::darkMode), std::optional<bool>(false));
         QTRY_COMPARE(f.root->pdfNavigationSettings().defaultTab(), PdfNavigationTabId::thumbnails);
         QTRY_COMPARE(f.root->pdfNavigationSettings().defaultPageDistribution(),
-                 PdfPageDistribution::horizontalSingle);
+                     PdfPageDistribution::horizontalSingle);
         QTRY_COMPARE(f.root->pdfNavigationSettings().pageNumberOverlayVisible(), false);
         QTRY_COMPARE(f.root->resourcesMenuSettings().showOpenLogsFolder(), true);
         QTRY_COMPARE(f.root->keyboardShortcuts().overrides(), overrides);
