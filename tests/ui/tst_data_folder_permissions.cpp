@@ -30,11 +30,11 @@ int modeOf(const QString &path)
     return int(status.st_mode & 07777);
 }
 
-void writeFile(const QString &path, int mode)
+void writeFile(const QString &path, int mode, const QByteArray &content = "{}\n")
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("content\n");
+    file.write(content);
     file.close();
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
 }
