@@ -13,6 +13,7 @@
 #include "navigation/pdf_navigation_session_state.h"
 #include "pages/destination_pages.h"
 #include "pdfviewer/pdf_backend.h"
+#include "platform/core/private_files.h"
 #include "platform/core/web_view_full_screen.h"
 #include "platform/ui/desktop_file_manager.h"
 #include "platform/ui/desktop_mailto_launcher.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/web_engine_module.h"
 #include "platform/ui/widget_window_adapter.h"
 #include "services/app_log_service.h"
+#include "services/pdf_download_service.h"
 #include "services/support_email_service.h"
 #include "shell/main_window.h"
 #include "theme/app_style.h"
@@ -100,6 +102,19 @@ void initializeToolkit(QApplication &app)
     base.setPixelSize(14);
     QApplication::setFont(base);
     installAppStyle(app);
+}
+
+void restrictDataFolderToOwner(const QString &dataFolder)
+{
+    // Only the folders and files this application makes, each on its own: nothing is walked.
+    const QDir root(dataFolder);
+    const QDir logs(root.filePath(QLatin1String(AppLogService::kLogsDirectoryName)));
+    for (const QString &path :
+         {root.path(), logs.path(), root.filePath(QLatin1String(PdfDownloadService::kCacheFolderName)),
+          root.filePath(QLatin1String(PreferenceStore::kFileName)),
+          logs.filePath(QLatin1String(AppLogService::kCurrentFileName)),
+          logs.filePath(QLatin1String(AppLogService::kPreviousFileName))})
+        privatefiles::restrictToOwner(path);
 }
 
 PreferenceStore &openPreferences(AppRuntime &runtime)
@@ -194,6 +209,9 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
     // preference file set aside, a cache check) is kept and written first once it is (step 8).
     AppLogService &appLog = AppLogService::instance();
     appLog.installGlobalHandlers();
+
+    // Installs made before the data folder was kept private are closed before anything is read.
+    restrictDataFolderToOwner(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 
     startupTraceMark("step-1");
     // The download services of the two documents (6) are made now, and their cached documents'

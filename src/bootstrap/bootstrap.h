@@ -49,6 +49,10 @@ void handleActivation(AppRuntime &runtime, const QStringList &arguments);
 // Prepares the toolkit: application identity, bundled fonts, style and tooltip timing.
 void initializeToolkit(QApplication &app);
 
+// Takes the group's and others' access away from the data folder, its logs and document cache
+// folders, the preference file and the log files of an existing installation.
+void restrictDataFolderToOwner(const QString &dataFolder);
+
 // The process's preference store, opened on first use.
 PreferenceStore &openPreferences(AppRuntime &runtime);
 

@@ -493,10 +493,12 @@ QCoro::Task<> SupportPage::send()
     const QString summary = m_summary;
     const QString description = m_description;
     const bool includeLogs = m_includeLogs;
+    // The page may be gone when the request ends; the service is not.
+    SupportEmailService &service = m_service;
     SupportComposeResult result;
     bool failed = false;
     try {
-        result = co_await m_service.composeSupportEmail(type, summary, description, includeLogs);
+        result = co_await service.composeSupportEmail(type, summary, description, includeLogs);
     } catch (...) {
         failed = true;
         try {
@@ -513,7 +515,7 @@ QCoro::Task<> SupportPage::send()
         // The same text as the service would have made, without anything it could not tell.
         result = SupportComposeResult{
             SupportComposeStatus::fallback, SupportEmailService::buildSubject(type, summary.trimmed()),
-            SupportEmailService::buildBody(type, m_service.supportAddress(), summary.trimmed(),
+            SupportEmailService::buildBody(type, service.supportAddress(), summary.trimmed(),
                                            description.trimmed(), {}, includeLogs),
             std::nullopt};
     }

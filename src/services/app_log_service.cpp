@@ -1,6 +1,7 @@
 #include "services/app_log_service.h"
 
 #include "foundation/stack_trace.h"
+#include "platform/core/private_files.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -75,7 +76,7 @@ void appendEntry(const QString &directory, const QByteArray &entry) noexcept
             QFile::rename(current, previous);
         }
         QFile file(current);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append, privatefiles::kFilePermissions))
             return;
         file.write(entry);
         file.flush();
@@ -236,7 +237,8 @@ QCoro::Task<> AppLogService::initialize()
         QFuture<bool> created;
         {
             QMutexLocker lock(&m_queueMutex);
-            created = runOnWriter<bool>(*m_writer, [directory] { return QDir().mkpath(directory); });
+            created = runOnWriter<bool>(*m_writer,
+                                        [directory] { return privatefiles::makePrivatePath(directory); });
         }
         if (!co_await created)
             throw creationFailure(directory);

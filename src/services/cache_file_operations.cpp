@@ -1,5 +1,6 @@
 #include "services/cache_file_operations.h"
 
+#include "platform/core/private_files.h"
 #include "services/sha256_digest.h"
 #include "services/transfer_error.h"
 
@@ -39,7 +40,7 @@ QString temporaryDownloadFilePrefix(const QString &pdfFileName)
 
 QString createTemporaryDownloadFile(const QString &directory, const QString &pdfFileName)
 {
-    if (!QDir().mkpath(directory))
+    if (!privatefiles::makePrivatePath(directory))
         throwFileSystemError(QStringLiteral("Cannot create directory %1").arg(directory));
     const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::system_clock::now().time_since_epoch())
@@ -47,7 +48,7 @@ QString createTemporaryDownloadFile(const QString &directory, const QString &pdf
     const QString path = QDir(directory).filePath(temporaryDownloadFilePrefix(pdfFileName) +
                                                   QStringLiteral("%1.tmp").arg(micros));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, privatefiles::kFilePermissions))
         throwFileSystemError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
     return path;
 }
@@ -92,7 +93,8 @@ QCoro::Task<> writeFileAtomically(QString path, QByteArray content)
 {
     QFuture<QString> writing = QtConcurrent::run([path, content]() -> QString {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privatefiles::kFilePermissions) ||
+            file.write(content) != content.size() || !file.commit())
             return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return {};
     });

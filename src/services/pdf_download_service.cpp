@@ -4,6 +4,7 @@
 #include "foundation/async_waiters.h"
 #include "foundation/error_report.h"
 #include "platform/core/preference_store.h"
+#include "platform/core/private_files.h"
 #include "services/app_log_service.h"
 #include "services/cache_file_operations.h"
 #include "services/download_file_sink.h"
@@ -185,13 +186,13 @@ QCoro::Task<> PdfDownloadService::removeStaleTemporaryFiles()
 
 QString PdfDownloadService::cacheDirectory() const
 {
-    return QDir(m_options.supportDirectoryProvider()).filePath(QStringLiteral("pdf"));
+    return QDir(m_options.supportDirectoryProvider()).filePath(QLatin1String(kCacheFolderName));
 }
 
 QString PdfDownloadService::ensureCacheDirectory() const
 {
     const QString directory = cacheDirectory();
-    if (!QDir().mkpath(directory))
+    if (!privatefiles::makePrivatePath(directory))
         throw TransferError(TransferError::Kind::fileSystem,
                             QStringLiteral("Cannot create directory %1").arg(directory));
     return directory;

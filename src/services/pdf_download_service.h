@@ -58,6 +58,7 @@ class PdfDownloadService : public Observable
 
 public:
     static constexpr int kMaxRedirects = 5;
+    static constexpr char kCacheFolderName[] = "pdf";
 
     explicit PdfDownloadService(PreferenceStore &preferences,
                                 const PdfDocumentConfig &documentConfig = PdfDocumentConfig::handbook(),

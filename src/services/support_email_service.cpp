@@ -5,6 +5,7 @@
 #include "foundation/stack_trace.h"
 #include "platform/core/desktop_email_composer.h"
 #include "platform/core/package_info.h"
+#include "platform/core/private_files.h"
 #include "services/app_log_service.h"
 
 #include <QCoro/QCoroFuture>
@@ -103,6 +104,7 @@ ArchiveWrite writeLogsArchive(const QStringList &files, const QString &target)
     }
     if (zip_close(archive) != 0)
         return fail("write");
+    QFile::setPermissions(target, privatefiles::kFilePermissions);
     return {int(entries.size()), {}};
 }
 
@@ -143,13 +145,13 @@ StaleCleanup removeStaleArchives(const std::optional<QString> &logsDirectory,
                     .arg(temporaryDirectory, QString::fromLocal8Bit(error.message().c_str()));
             break;
         }
-        // A failure for one entry leaves it for the next start.
         const QFileInfo info(QFile::decodeName(entries->path().c_str()));
-        if (!info.fileName().startsWith(prefix) || !info.isDir() || info.isSymLink())
+        if (!info.fileName().startsWith(prefix) || info.absoluteFilePath() == current)
             continue;
-        if (info.absoluteFilePath() == current || info.lastModified() >= cutoff)
-            continue;
-        QDir(info.absoluteFilePath()).removeRecursively();
+        // Anyone may create such a name in a shared temporary folder: only this user's own
+        // folders go, checked and removed without following links. A failure for one entry
+        // leaves it for the next start.
+        (void)privatefiles::removeOwnedFolder(info.absoluteFilePath(), cutoff);
     }
     return outcome;
 }
@@ -276,16 +278,7 @@ QString SupportEmailService::buildBody(SupportRequestType type, const QString &s
 QUrl SupportEmailService::buildMailtoAddress(const QString &recipient, const QString &subject,
                                              const QString &body)
 {
-    QString crlfBody = body;
-    crlfBody.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    crlfBody.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    crlfBody.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    // Only the unreserved characters stay as they are: "&", "=", "#", "%", "+", blanks and line
-    // breaks can then never end a field or change the address.
-    const QByteArray encoded = "mailto:" + recipient.toUtf8().toPercentEncoding("@") +
-                               "?subject=" + subject.toUtf8().toPercentEncoding() +
-                               "&body=" + crlfBody.toUtf8().toPercentEncoding();
-    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+    return mailtoAddress(recipient, subject, body);
 }
 
 void SupportEmailService::safeLog(const QString &message, const QString &stackTrace) const
@@ -379,7 +372,9 @@ QCoro::Task<SupportComposeResult> SupportEmailService::composeSupportEmail(Suppo
 
 QString SupportEmailService::archiveDirectory()
 {
-    if (!m_currentArchiveDirectory.isEmpty() && QFileInfo(m_currentArchiveDirectory).isDir())
+    // Reused only while it is still this user's own folder: in the shared temporary folder
+    // someone else may have put a folder or a link under the name since.
+    if (!m_currentArchiveDirectory.isEmpty() && privatefiles::isOwnedPrivateFolder(m_currentArchiveDirectory))
         return m_currentArchiveDirectory;
     QTemporaryDir directory(m_options.temporaryDirectory() + QLatin1Char('/') +
                             QLatin1String(kArchiveDirectoryPrefix) + QStringLiteral("XXXXXX"));
@@ -451,9 +446,13 @@ QCoro::Task<> SupportEmailService::deleteLogsArchive()
         co_return;
     const QString directory = std::exchange(m_currentArchiveDirectory, QString());
     try {
-        QDir archive(directory);
-        if (archive.exists() && !archive.removeRecursively())
-            throw std::runtime_error(QStringLiteral("could not remove %1").arg(directory).toStdString());
+        const privatefiles::RemovalOutcome outcome = privatefiles::removeOwnedFolder(directory);
+        if (outcome.result == privatefiles::Removal::failed)
+            throw std::runtime_error(outcome.error.toStdString());
+        if (outcome.result == privatefiles::Removal::kept)
+            throw std::runtime_error(QStringLiteral("%1 is no longer this user's own folder; left as it is")
+                                         .arg(directory)
+                                         .toStdString());
     } catch (...) {
         safeLog(QStringLiteral("log archive cleanup failed (") + errorText(std::current_exception()) +
                     QStringLiteral(")."),

@@ -115,12 +115,14 @@ public:
     // `origin` anchors a share sheet on platforms that share instead; the desktop reveals.
     QCoro::Task<bool> revealOrShareAttachment(QString path, QRect origin);
 
-    // Removes this run's archive directory. It finishes without waiting for anything (the
-    // directory holds one file), so an exit hook can start it and rely on it being done.
+    // Removes this run's archive directory, when it is still this user's own. It finishes
+    // without waiting for anything (the directory holds one file), so an exit hook can start it
+    // and rely on it being done.
     QCoro::Task<> deleteLogsArchive();
 
     // Start-up clean-up, off the UI thread: an archive an earlier version left in the logs
-    // directory, and archive directories older than a day except this run's.
+    // directory, and archive directories older than a day except this run's. Only this user's
+    // own folders that nobody else may write to are removed, and never through a link.
     QCoro::Task<> deleteStaleLogsArchives();
 
     // "[" + label + "] " + summary.

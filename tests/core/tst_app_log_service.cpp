@@ -30,15 +30,6 @@ const Clock::time_point kFixedTime = localTime(QDate(2024, 3, 5), QTime(14, 7, 9
 // "[2024-03-05T14:07:09.123] "
 constexpr qsizetype kPrefixBytes = 26;
 
-template<typename T> T resultOf(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> { result = co_await std::move(task); };
-    auto running = runner();
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000); }();
-    return result.value_or(T{});
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -240,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(!f.log.logsDirectory());
         test::awaitTask(f.log.log(QStringLiteral("dropped")));
         test::awaitTask(f.log.flushAndClose());
-        QVERIFY(!resultOf(f.log.openLogsFolder()));
+        QVERIFY(!test::awaitTask(f.log.openLogsFolder()));
         QVERIFY(f.calls.empty());
         if (blocker == QLatin1String("file"))
             QCOMPARE(readFile(temp.filePath(QStringLiteral("logs"))), QByteArray("not a directory"));
@@ -450,9 +441,9 @@ private Q_SLOTS:
 
         bool result = false;
         if (action == QLatin1String("open")) {
-            result = resultOf(f.log.openLogsFolder());
+            result = test::awaitTask(f.log.openLogsFolder());
         } else {
-            result = resultOf(f.log.revealFile(action.mid(7)));
+            result = test::awaitTask(f.log.revealFile(action.mid(7)));
             if (revealer >= 0 && host == AppLogHostPlatform::linuxDesktop)
                 QCOMPARE(revealed, QStringList{QDir::cleanPath(action.mid(7))});
         }

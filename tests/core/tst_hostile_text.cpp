@@ -122,7 +122,9 @@ private Q_SLOTS:
         test::awaitTask(log.flushAndClose());
 
         SupportEmailServiceOptions options;
-        options.logsDirectory = [&dir]() -> std::optional<QString> { return dir.filePath(QStringLiteral("logs")); };
+        options.logsDirectory = [&dir]() -> std::optional<QString> {
+            return dir.filePath(QStringLiteral("logs"));
+        };
         options.temporaryDirectory = [&dir] { return dir.path(); };
         options.metadata = []() -> QCoro::Task<SupportMetadata> { co_return SupportMetadata(); };
         options.canAttachFiles = []() -> QCoro::Task<bool> { co_return false; };
@@ -137,14 +139,16 @@ private Q_SLOTS:
         auto composing = [&]() -> QCoro::Task<> {
             const QString summary = QStringLiteral("summary ") + text + QStringLiteral(" & more");
             const QString description = text + QStringLiteral("\nsecond line");
-            result = co_await service.composeSupportEmail(SupportRequestType::bugReport, summary, description, true);
+            result = co_await service.composeSupportEmail(SupportRequestType::bugReport, summary, description,
+                                                          true);
         };
         test::awaitTask(composing(), 30000);
         QVERIFY(result.has_value());
         QCOMPARE(result->status, SupportComposeStatus::mailtoManualAttach);
         QVERIFY(result->attachmentPath && QFileInfo(*result->attachmentPath).size() > 0);
         QVERIFY(result->subject.endsWith(QStringLiteral(" & more")));
-        QVERIFY(result->body.contains(QStringLiteral("Description:\n") + text + QStringLiteral("\nsecond line\n")));
+        QVERIFY(result->body.contains(QStringLiteral("Description:\n") + text +
+                                      QStringLiteral("\nsecond line\n")));
 
         QVERIFY(mailto && mailto->isValid());
         QCOMPARE(mailto->scheme(), QStringLiteral("mailto"));
@@ -154,18 +158,30 @@ private Q_SLOTS:
                  normalized(result->subject));
         QString crlfBody = result->body;
         crlfBody.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        QCOMPARE(normalized(fields.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded)), normalized(crlfBody));
+        QCOMPARE(normalized(fields.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded)),
+                 normalized(crlfBody));
     }
 
-    // An argument ends at its first NUL; the composer gets the whole text without them.
+    // The composer gets the whole text, without NULs, in a mailto address that holds nothing
+    // a shell's echo could read as an escape.
     void composerArgumentsCarryTheWholeText()
     {
-        const QString summary = QStringLiteral("crash") + QChar(u'\0') + QStringLiteral(" on start");
-        const QString body = QStringLiteral("line one\n") + QChar(u'\0') + QStringLiteral("line two\u202E");
+        const QString summary = QStringLiteral("crash") + QChar(u'\0') + QStringLiteral(" on C:\\config");
+        const QString body =
+            QStringLiteral("line one\n") + QChar(u'\0') + QStringLiteral("line two\u202E \\c");
         const QStringList arguments = desktopComposerArguments(QStringLiteral("support@example.org"), summary,
                                                                body, {QStringLiteral("/tmp/a.zip")});
-        QCOMPARE(arguments, (QStringList{"--attach", "/tmp/a.zip", "--subject", "crash on start", "--body",
-                                         QStringLiteral("line one\nline two\u202E"), "support@example.org"}));
+        QCOMPARE(arguments.size(), 3);
+        QCOMPARE(arguments.mid(0, 2), (QStringList{"--attach", "/tmp/a.zip"}));
+        QVERIFY(!arguments[2].contains(QLatin1Char('\\')));
+        const QUrl address(arguments[2], QUrl::StrictMode);
+        QCOMPARE(address.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(address.path(), QStringLiteral("support@example.org"));
+        const QUrlQuery fields(address);
+        QCOMPARE(fields.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("crash on C:\\config"));
+        QCOMPARE(fields.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+                 QStringLiteral("line one\r\nline two\u202E \\c"));
     }
 };
 

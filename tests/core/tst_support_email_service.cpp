@@ -9,13 +9,16 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
 #include <zip.h>
 
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -33,15 +36,6 @@ const SupportMetadata kMetadata{{"app", "Quillmere"},
                                 {"build", "7"},
                                 {"platform", "linux"},
                                 {"os", "Debian GNU/Linux 12 (bookworm) (linux 6.1.0)"}};
-
-template<typename T> T resultOf(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> { result = co_await std::move(task); };
-    auto running = runner();
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 15000); }();
-    return result.value_or(T{});
-}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -194,7 +188,7 @@ struct Fixture
     SupportComposeResult compose(SupportRequestType type, const QString &summary, const QString &description,
                                  bool includeLogs)
     {
-        return resultOf(service().composeSupportEmail(type, summary, description, includeLogs));
+        return test::awaitTask(service().composeSupportEmail(type, summary, description, includeLogs), 15000);
     }
 
     QString currentLog() const { return logsDir + QStringLiteral("/quillmere.log"); }
@@ -570,37 +564,78 @@ private Q_SLOTS:
         QCOMPARE(result.subject, "[Bug Report] " + summary.trimmed());
     }
 
-    // A real xdg-email (a stand-in on the PATH that records its arguments) and a real xdg-mime
-    // naming the default mail program.
+    // The system's own xdg-email and xdg-mime on a desktop without a session of its own, with a
+    // stand-in mail program, registered as the default, that records what it is given.
     void composerThroughXdgEmail_data()
     {
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("description");
         addHostileRows();
+        // xdg-email runs under /bin/sh, which may be dash: its echo reads backslash escapes,
+        // and "\c" ends the output there.
+        QTest::newRow("backslashes") << "C:\\config \\n \\t \\0101 \\\\"
+                                     << "Saved to C:\\config\\cache\nthen \\c and the rest\n\\";
     }
 
     void composerThroughXdgEmail()
     {
         QFETCH(QString, summary);
         QFETCH(QString, description);
+        if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
+            QSKIP("xdg-utils is not installed");
         Fixture f;
-        StandInTools tools;
+        const StandInMailProgram mail;
         writeFile(f.currentLog(), "log\n");
         SupportEmailServiceOptions options = f.options();
         options.canAttachFiles = {};
         options.composeWithAttachments = {};
         SupportEmailService service(options);
 
-        const SupportComposeResult result =
-            resultOf(service.composeSupportEmail(SupportRequestType::bugReport, summary, description, true));
+        const SupportComposeResult result = test::awaitTask(
+            service.composeSupportEmail(SupportRequestType::bugReport, summary, description, true), 15000);
         QCOMPARE(int(result.status), int(SupportComposeStatus::composerLaunchedVerifyAttachment));
         QVERIFY(result.attachmentPath);
-        QCOMPARE(tools.recordedArguments(), (QStringList{"--attach", *result.attachmentPath, "--subject",
-                                                         result.subject, "--body", result.body, kAddress}));
+        const QStringList received = mail.received();
+        QCOMPARE(received.size(), 1);
+        const QUrl address(received[0], QUrl::StrictMode);
+        QVERIFY2(address.isValid(), qPrintable(received[0]));
+        QCOMPARE(address.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(address.path(), kAddress);
+        const QUrlQuery fields(address);
+        QCOMPARE(fields.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), result.subject);
+        QCOMPARE(fields.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded).replace("\r\n", "\n"),
+                 result.body);
+        QCOMPARE(fields.queryItemValue(QStringLiteral("attach"), QUrl::FullyDecoded), *result.attachmentPath);
         QVERIFY(result.subject.endsWith(summary.trimmed()));
         QVERIFY(result.body.contains("\nDescription:\n" + description.trimmed() + "\n\nEnvironment:\n"));
+        QVERIFY(result.body.endsWith("Include Log Files: Yes\n"));
         QVERIFY(f.mailtoCalls.empty());
         QVERIFY(f.logLines.isEmpty());
+    }
+
+    // xdg-email passes an attachment's path through the same echo: one it would change is not
+    // handed over, and the mailto address is used instead.
+    void attachmentPathWithABackslashUsesMailto()
+    {
+        Fixture f;
+        StandInTools tools;
+        f.tmpDir = f.temp.filePath(QStringLiteral("back\\slash"));
+        QVERIFY(QDir().mkpath(f.tmpDir));
+        writeFile(f.currentLog(), "log\n");
+        SupportEmailServiceOptions options = f.options();
+        options.canAttachFiles = {};
+        options.composeWithAttachments = {};
+        SupportEmailService service(options);
+
+        const SupportComposeResult result = test::awaitTask(
+            service.composeSupportEmail(SupportRequestType::bugReport, "S", "D", true), 15000);
+        QCOMPARE(int(result.status), int(SupportComposeStatus::mailtoManualAttach));
+        QVERIFY(!QFileInfo::exists(tools.recordFile()));
+        QCOMPARE(f.mailtoCalls.size(), size_t(1));
+        QCOMPARE(f.logLines.size(), 1);
+        QVERIFY2(f.logLines[0].startsWith("SupportEmailService: launch with attachment failed (xdg-email "
+                                          "cannot attach a file whose path holds a backslash"),
+                 qPrintable(f.logLines[0]));
     }
 
     void xdgEmailFailures_data()
@@ -631,8 +666,8 @@ private Q_SLOTS:
         options.composeWithAttachments = {};
         SupportEmailService service(options);
 
-        const SupportComposeResult result =
-            resultOf(service.composeSupportEmail(SupportRequestType::bugReport, "S", "D", true));
+        const SupportComposeResult result = test::awaitTask(
+            service.composeSupportEmail(SupportRequestType::bugReport, "S", "D", true), 15000);
         QCOMPARE(int(result.status), int(SupportComposeStatus::mailtoManualAttach));
         QVERIFY(result.attachmentPath);
         QCOMPARE(QFileInfo::exists(tools.recordFile()), composerRuns);
@@ -684,6 +719,116 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(legacy));
         QVERIFY(QFileInfo::exists(f.currentLog()));
         QVERIFY(f.logLines.isEmpty());
+    }
+
+    // Anyone may make a "quillmere-support-" folder in a shared temporary folder, and swap what
+    // is in one for a link: only this user's own folders go, and no link is followed.
+    void staleCleanupRemovesOnlyThisUsersOwnFolders_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("own") << "own" << true;
+        QTest::newRow("another user's") << "another owner" << false;
+        QTest::newRow("writable by others") << "writable by others" << false;
+        QTest::newRow("a link to an old folder") << "link" << false;
+        QTest::newRow("a subfolder swapped for a link") << "inner link" << true;
+        QTest::newRow("a deep subfolder swapped for a link") << "deep link" << true;
+    }
+
+    void staleCleanupRemovesOnlyThisUsersOwnFolders()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, removed);
+        if (setup == "another owner" && ::geteuid() != 0)
+            QSKIP("making another user's folder needs root");
+        Fixture f;
+        // What must survive whatever happens in the temporary folder.
+        const QString guarded = f.temp.filePath(QStringLiteral("guarded"));
+        QVERIFY(QDir().mkpath(guarded + "/inner"));
+        writeFile(guarded + "/keep.txt", "keep");
+        writeFile(guarded + "/inner/keep.txt", "keep");
+
+        const QString planted = f.tmpDir + QStringLiteral("/quillmere-support-planted");
+        if (setup == "link") {
+            QVERIFY(QFile::link(guarded, planted));
+            setAge(guarded, std::chrono::hours(25));
+        } else {
+            QVERIFY(QDir().mkpath(planted + "/inner/deeper"));
+            writeFile(planted + "/inner/deeper/support-logs.zip", "zip");
+            if (setup == "inner link") {
+                QVERIFY(QDir(planted + "/inner").removeRecursively());
+                QVERIFY(QFile::link(guarded, planted + "/inner"));
+            } else if (setup == "deep link") {
+                QVERIFY(QDir(planted + "/inner/deeper").removeRecursively());
+                QVERIFY(QFile::link(guarded, planted + "/inner/deeper"));
+            } else if (setup == "another owner") {
+                QCOMPARE(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+            } else if (setup == "writable by others") {
+                QCOMPARE(::chmod(QFile::encodeName(planted).constData(), 0777), 0);
+            }
+            setAge(planted, std::chrono::hours(25));
+        }
+
+        test::awaitTask(f.service().deleteStaleLogsArchives());
+
+        QCOMPARE(QFileInfo::exists(planted) || QFileInfo(planted).isSymLink(), !removed);
+        if (setup != "link" && !removed)
+            QVERIFY(QFileInfo::exists(planted + "/inner/deeper/support-logs.zip"));
+        QCOMPARE(readFile(guarded + "/keep.txt"), QByteArray("keep"));
+        QCOMPARE(readFile(guarded + "/inner/keep.txt"), QByteArray("keep"));
+        QVERIFY(f.logLines.isEmpty());
+    }
+
+    // This run's folder is reused for a second request and removed at exit only while it is
+    // still this user's own folder; one put in its place is neither written to nor emptied.
+    void archiveFolderReplacedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("replacement");
+        QTest::newRow("a link to another folder") << "link";
+        QTest::newRow("another user's folder") << "another owner";
+    }
+
+    void archiveFolderReplacedMeanwhile()
+    {
+        QFETCH(QString, replacement);
+        if (replacement == "another owner" && ::geteuid() != 0)
+            QSKIP("making another user's folder needs root");
+        const auto replace = [&](const QString &directory, const QString &guarded) {
+            QVERIFY(QDir(directory).removeRecursively());
+            if (replacement == "link") {
+                QVERIFY(QFile::link(guarded, directory));
+            } else {
+                QVERIFY(QDir().mkpath(directory));
+                writeFile(directory + "/keep.txt", "keep");
+                QCOMPARE(::chown(QFile::encodeName(directory).constData(), 65534, 65534), 0);
+            }
+        };
+        Fixture f;
+        writeFile(f.currentLog(), "log\n");
+        const QString guarded = f.temp.filePath(QStringLiteral("guarded"));
+        QVERIFY(QDir().mkpath(guarded));
+        writeFile(guarded + "/keep.txt", "keep");
+
+        // A second request makes a new folder of its own.
+        f.compose(SupportRequestType::bugReport, "S", "D", true);
+        const QString first = f.service().currentArchiveDirectory();
+        replace(first, guarded);
+        const SupportComposeResult second = f.compose(SupportRequestType::bugReport, "S", "D", true);
+        QVERIFY(second.attachmentPath && QFileInfo::exists(*second.attachmentPath));
+        QVERIFY(f.service().currentArchiveDirectory() != first);
+        QVERIFY(!QFileInfo::exists(first + "/support-logs.zip"));
+        QVERIFY(!QFileInfo::exists(guarded + "/support-logs.zip"));
+
+        // Exit leaves the replacement as it is, and says so.
+        const QString current = f.service().currentArchiveDirectory();
+        replace(current, guarded);
+        test::awaitTask(f.service().deleteLogsArchive());
+        QCOMPARE(readFile(current + "/keep.txt"), QByteArray("keep"));
+        QCOMPARE(readFile(guarded + "/keep.txt"), QByteArray("keep"));
+        QCOMPARE(f.logLines.size(), 1);
+        QVERIFY2(f.logLines[0].startsWith("SupportEmailService: log archive cleanup failed (" + current +
+                                          " is no longer this user's own folder"),
+                 qPrintable(f.logLines[0]));
     }
 
     void staleCleanupListingFailureIsLogged()
@@ -752,12 +897,87 @@ private Q_SLOTS:
         Fixture f;
         f.revealShows = shows;
         f.revealFails = fails;
-        QCOMPARE(resultOf(f.service().revealOrShareAttachment(path, QRect(0, 0, 1, 1))), expected);
+        QCOMPARE(test::awaitTask(f.service().revealOrShareAttachment(path, QRect(0, 0, 1, 1)), 15000),
+                 expected);
         QCOMPARE(f.revealed, path.isEmpty() ? QStringList() : QStringList{path});
         QCOMPARE(f.logLines, expectedLines);
     }
 
 private:
+    // A mail program registered as the desktop's default for mailto addresses, through the
+    // files xdg-mime and xdg-open read, on a desktop they know nothing particular about. It
+    // records the arguments it is started with.
+    class StandInMailProgram
+    {
+    public:
+        StandInMailProgram()
+        {
+            const QString program = m_dir.filePath(QStringLiteral("mail-program"));
+            writeFile(program,
+                      QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1'\n")
+                          .arg(recordFile())
+                          .toUtf8());
+            QFile::setPermissions(program,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("config"))));
+            QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("data/applications"))));
+            writeFile(m_dir.filePath(QStringLiteral("config/mimeapps.list")),
+                      "[Default Applications]\nx-scheme-handler/mailto=stand-in-mail.desktop\n");
+            writeFile(m_dir.filePath(QStringLiteral("data/applications/stand-in-mail.desktop")),
+                      QStringLiteral("[Desktop Entry]\nType=Application\nName=Stand-in mail\nExec=%1 %u\n"
+                                     "MimeType=x-scheme-handler/mailto;\n")
+                          .arg(program)
+                          .toUtf8());
+            set("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+            set("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+            set("XDG_DATA_DIRS", m_dir.filePath(QStringLiteral("data")).toUtf8());
+            set("XDG_RUNTIME_DIR", m_dir.path().toUtf8());
+            // A display, so that xdg-open asks for the mailto handler; nothing listens there.
+            set("DISPLAY", ":97");
+            for (const char *name :
+                 {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION",
+                  "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "LXQT_SESSION_CONFIG",
+                  "WAYLAND_DISPLAY", "MAILER", "BROWSER", "DBUS_SESSION_BUS_ADDRESS"})
+                set(name, std::nullopt);
+        }
+        ~StandInMailProgram()
+        {
+            for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+                if (it->second)
+                    qputenv(it->first.constData(), *it->second);
+                else
+                    qunsetenv(it->first.constData());
+            }
+        }
+
+        QString recordFile() const { return m_dir.filePath(QStringLiteral("received")); }
+
+        QStringList received() const
+        {
+            QStringList arguments;
+            const QByteArray recorded = readFile(recordFile());
+            for (const QByteArray &argument : recorded.split('\0'))
+                arguments << QString::fromUtf8(argument);
+            if (!arguments.isEmpty() && arguments.last().isEmpty())
+                arguments.removeLast();
+            return arguments;
+        }
+
+    private:
+        void set(const char *name, const std::optional<QByteArray> &value)
+        {
+            m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                       : std::nullopt);
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+
+        QTemporaryDir m_dir;
+        std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
+    };
+
     // xdg-email and xdg-mime stand-ins first on the PATH for the test's lifetime.
     class StandInTools
     {
@@ -781,17 +1001,6 @@ private:
         ~StandInTools() { qputenv("PATH", m_oldPath); }
 
         QString recordFile() const { return m_dir.filePath(QStringLiteral("arguments")); }
-
-        QStringList recordedArguments() const
-        {
-            QStringList arguments;
-            const QByteArray recorded = readFile(recordFile());
-            for (const QByteArray &argument : recorded.split('\0'))
-                arguments << QString::fromUtf8(argument);
-            if (!arguments.isEmpty() && arguments.last().isEmpty())
-                arguments.removeLast();
-            return arguments;
-        }
 
     private:
         void write(const QString &name, const QString &script)

@@ -1,30 +1,38 @@
 #!/usr/bin/env bash
-# The real binary sends a support request through the desktop: with xdg-email and a default
-# mail program (stand-ins on the PATH that record what they are given), Prepare Message opens
-# the composer with the logs archive attached and the typed text unchanged, the outcome dialog
+# The real binary sends a support request through the desktop: the system's xdg-email and
+# xdg-mime open a stand-in default mail program that records what it is given. Prepare Message
+# opens it with the logs archive attached and the typed text unchanged (backslashes included:
+# xdg-email is a /bin/sh script, and dash's echo reads them as escapes), the outcome dialog
 # appears, and quitting deletes the archive.
 set -euo pipefail
 binary="$1"
 source "$(dirname "$0")/lib.sh"
 
 tools="$work/tools"
-mkdir -p "$tools" "$work/tmp"
-# The attachment is copied before the arguments appear (the test waits for them), and they
-# appear whole.
-cat >"$tools/xdg-email" <<EOF
+mkdir -p "$tools" "$work/tmp" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+# The attachment is copied before the address appears (the test waits for it), and the address
+# appears whole. xdg-email puts the attachment's path last, encoded only where it must be.
+cat >"$tools/mail" <<EOF
 #!/bin/sh
-cp "\$2" "$work/attached.zip"
-for a in "\$@"; do printf '%s\0' "\$a"; done > "$work/xdg-email.args.part"
-mv "$work/xdg-email.args.part" "$work/xdg-email.args"
+cp "\${1##*&attach=}" "$work/attached.zip"
+printf '%s' "\$1" > "$work/mail.address.part"
+[ \$# -eq 1 ] || echo " and \$# arguments" >> "$work/mail.address.part"
+mv "$work/mail.address.part" "$work/mail.address"
 exit 0
 EOF
-cat >"$tools/xdg-mime" <<'EOF'
-#!/bin/sh
-[ "$*" = "query default x-scheme-handler/mailto" ] && echo mail.desktop
-exit 0
-EOF
-chmod +x "$tools/xdg-email" "$tools/xdg-mime"
-export PATH="$tools:$PATH" TMPDIR="$work/tmp"
+chmod +x "$tools/mail"
+printf '[Desktop Entry]\nType=Application\nName=Stand-in mail\nExec=%s %%u\nMimeType=x-scheme-handler/mailto;\n' \
+  "$tools/mail" >"$XDG_DATA_HOME/applications/stand-in-mail.desktop"
+printf '[Default Applications]\nx-scheme-handler/mailto=stand-in-mail.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+# A desktop that xdg-utils knows nothing particular about: the default mail program is used.
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID MAILER BROWSER
+export TMPDIR="$work/tmp"
+
+# A percent-encoded mailto field as text.
+decode() {
+  local value="$1"
+  printf '%b' "${value//%/\\x}"
+}
 
 start first
 sleep 0.5
@@ -43,33 +51,47 @@ xdotool key Tab
 xdotool type --delay 10 'line one'
 xdotool key Return
 xdotool type --delay 10 "it's \$HOME"
+xdotool key Return
+xdotool type --delay 10 'saved in C:\config\cache \n'
 # Prepare Message, then "Include Logs" in the question (after Cancel).
 xdotool key Tab Return
 sleep 0.5
 xdotool key Tab Tab Return
 for _ in $(seq 1 100); do
-  [ -s "$work/xdg-email.args" ] && break
+  [ -s "$work/mail.address" ] && break
   sleep 0.1
 done
-[ -s "$work/xdg-email.args" ] || fail "xdg-email was not run"
+[ -s "$work/mail.address" ] || fail "the mail program was not started"
 
-mapfile -d '' args <"$work/xdg-email.args"
-[ "${#args[@]}" -eq 7 ] || fail "xdg-email got ${#args[@]} arguments: ${args[*]}"
-[ "${args[0]}" = "--attach" ] || fail "no --attach first: ${args[0]}"
-case "${args[1]}" in
-  "$TMPDIR"/quillmere-support-*/support-logs.zip) ;;
-  *) fail "unexpected attachment ${args[1]}" ;;
+address=$(cat "$work/mail.address")
+case "$address" in
+  "mailto:support@quillmere.app?"*) ;;
+  *) fail "unexpected address: $address" ;;
 esac
-[ "${args[2]}" = "--subject" ] && [ "${args[3]}" = "[Bug Report] $summary" ] || fail "subject: ${args[3]}"
-[ "${args[4]}" = "--body" ] || fail "no --body: ${args[4]}"
-expected=$'Description:\nline one\nit\'s $HOME\n\nEnvironment:'
-[[ "${args[5]}" == *"$expected"* ]] || fail "body: ${args[5]}"
-[[ "${args[5]}" == *"Summary: $summary"* ]] || fail "summary in the body: ${args[5]}"
-[ "${args[6]}" = "support@quillmere.app" ] || fail "recipient: ${args[6]}"
+subject="" body="" attachment=""
+IFS='&' read -r -a fields <<<"${address#*\?}"
+for field in "${fields[@]}"; do
+  case "$field" in
+    subject=*) subject=$(decode "${field#subject=}") ;;
+    body=*) body=$(decode "${field#body=}") ;;
+    attach=*) attachment=$(decode "${field#attach=}") ;;
+    *) fail "unexpected field $field in $address" ;;
+  esac
+done
+case "$attachment" in
+  "$TMPDIR"/quillmere-support-*/support-logs.zip) ;;
+  *) fail "unexpected attachment $attachment" ;;
+esac
+[ "$subject" = "[Bug Report] $summary" ] || fail "subject: $subject"
+body=${body//$'\r'/}
+expected=$'Description:\nline one\nit\'s $HOME\nsaved in C:\\config\\cache \\n\n\nEnvironment:'
+[[ "$body" == *"$expected"* ]] || fail "body: $body"
+[[ "$body" == *"Summary: $summary"* ]] || fail "summary in the body: $body"
+[[ "$body" == *"Include Log Files: Yes" ]] || fail "the body lost its end: $body"
 # A zip archive holding the current log.
 [ "$(head -c 2 "$work/attached.zip")" = "PK" ] || fail "the attachment is no zip archive"
 grep -aq "quillmere.log" "$work/attached.zip" || fail "the archive holds no quillmere.log"
-archive_dir=$(dirname "${args[1]}")
+archive_dir=$(dirname "$attachment")
 [ -d "$archive_dir" ] || fail "the archive directory is gone while the app runs"
 
 sleep 0.5
@@ -81,4 +103,4 @@ quit "after a support request"
 [ ! -e "$archive_dir" ] || fail "the archive directory survived the quit: $(ls -la "$archive_dir")"
 log=$(find "$XDG_DATA_HOME" -name quillmere.log -path '*/logs/*' | head -n 1)
 grep -q "SupportEmailService" "$log" && fail "the service logged a failure: $(grep SupportEmailService "$log")"
-echo "PASS: the composer got the archive and the text unchanged; quitting deleted the archive"
+echo "PASS: the mail program got the archive and the text unchanged; quitting deleted the archive"

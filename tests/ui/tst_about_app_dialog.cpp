@@ -6,6 +6,7 @@
 #include "platform/core/preference_store.h"
 #include "shell/main_window.h"
 #include "shell/my_app.h"
+#include "task_test_support.h"
 #include "views/about_app_dialog.h"
 #include "views/about_libraries_tab.h"
 #include "views/legal_text.h"
@@ -27,15 +28,6 @@ using namespace quillmere;
 Q_DECLARE_METATYPE(LegalTextLine::Kind)
 
 namespace {
-
-template<typename T> T runTask(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> { result = co_await std::move(task); };
-    auto running = runner();
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000); }();
-    return result.value_or(T{});
-}
 
 const QList<LicenseEntry> kEntries{
     {{QStringLiteral("Zlib")}, QStringLiteral("Z licence")},
@@ -180,10 +172,10 @@ private Q_SLOTS:
     // The texts the application ships: both legal texts, and every library's licence.
     void shippedTexts()
     {
-        const LegalTexts legal = runTask(loadAppLegalTexts());
+        const LegalTexts legal = test::awaitTask(loadAppLegalTexts());
         QVERIFY(legal.first.startsWith(QStringLiteral("# Terms of Use")));
         QVERIFY(legal.second.startsWith(QStringLiteral("MIT License")));
-        const QList<LicenseEntry> entries = runTask(loadAppLicenses());
+        const QList<LicenseEntry> entries = test::awaitTask(loadAppLicenses());
         QStringList names;
         for (const LicenseEntry &entry : entries) {
             QVERIFY2(!entry.text.trimmed().isEmpty(), qPrintable(entry.packages.join(u',')));

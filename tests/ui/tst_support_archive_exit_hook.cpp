@@ -32,13 +32,7 @@ struct ArchivedService
         options.launchMailto = [](QUrl) -> QCoro::Task<bool> { co_return true; };
         options.logError = [](const QString &, const QString &) {};
         service.emplace(options);
-        bool done = false;
-        auto compose = [&]() -> QCoro::Task<> {
-            co_await service->composeSupportEmail(SupportRequestType::bugReport, "S", "D", true);
-            done = true;
-        };
-        auto running = compose();
-        QTRY_VERIFY(done);
+        test::awaitTask(service->composeSupportEmail(SupportRequestType::bugReport, "S", "D", true));
         directory = service->currentArchiveDirectory();
     }
 

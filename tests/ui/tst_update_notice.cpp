@@ -8,6 +8,7 @@
 #include "services/update_check_service.h"
 #include "shell/main_window.h"
 #include "shell/my_app.h"
+#include "task_test_support.h"
 #include "views/about_app_dialog.h"
 #include "views/material/material_dialog.h"
 #include "views/update_available_dialog.h"
@@ -27,17 +28,6 @@ namespace {
 
 const QString kFeed =
     QStringLiteral("{\"version\":\"1.1.0\",\"build\":2,\"downloadPage\":\"https://x.test/get\"}");
-
-void runTask(QCoro::Task<> task)
-{
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        co_await std::move(task);
-        done = true;
-    };
-    auto running = runner();
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-}
 
 QStringList actionLabels(const MaterialDialog *dialog)
 {
@@ -124,7 +114,7 @@ private Q_SLOTS:
     {
         m_window.reset();
         m_service.reset();
-        runTask(m_store->flush());
+        test::awaitTask(m_store->flush());
         m_store.reset();
     }
 
@@ -178,7 +168,7 @@ private Q_SLOTS:
         QFETCH(QString, opened);
         start(kFeed);
         UpdateNoticeController &notice = m_root->updateNotice();
-        runTask(notice.check());
+        test::awaitTask(notice.check());
         bool closed = false;
         auto show = [&]() -> QCoro::Task<> {
             co_await showUpdateAvailableDialog(&m_root->shell(), notice, recordingLauncher());
@@ -195,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(notice.isDismissed(), dismissed);
         QCOMPARE(notice.isSkipped(), skipped);
         QCOMPARE(m_opened, opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)});
-        runTask(m_store->flush());
+        test::awaitTask(m_store->flush());
         QCOMPARE(PreferenceStore::open(m_store->filePath())->getString(prefkeys::skippedRelease),
                  skipped ? std::optional<QString>(QStringLiteral("1.1.0 (2)")) : std::nullopt);
     }
@@ -204,7 +194,7 @@ private Q_SLOTS:
     {
         start(QStringLiteral("{\"version\":\"1.1.0\",\"build\":2}"));
         UpdateNoticeController &notice = m_root->updateNotice();
-        runTask(notice.check());
+        test::awaitTask(notice.check());
         bool closed = false;
         auto show = [&]() -> QCoro::Task<> {
             co_await showUpdateAvailableDialog(&m_root->shell(), notice, recordingLauncher());
@@ -220,9 +210,9 @@ private Q_SLOTS:
     // and its dialog no longer offers to skip.
     void skippedReleaseShowsOnlyInAbout()
     {
-        runTask(m_store->setString(prefkeys::skippedRelease, QStringLiteral("1.1.0 (2)")));
+        test::awaitTask(m_store->setString(prefkeys::skippedRelease, QStringLiteral("1.1.0 (2)")));
         start(kFeed);
-        runTask(checkForNewerRelease(&m_root->shell()));
+        test::awaitTask(checkForNewerRelease(&m_root->shell()));
         QVERIFY(m_root->updateNotice().isSkipped());
         QVERIFY(!barInsert()->wantsToShow());
         QTest::qWait(ScopedUpdateAvailableInsert::kSlideMs);

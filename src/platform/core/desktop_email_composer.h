@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <chrono>
 
@@ -23,12 +24,17 @@ QCoro::Task<QString> defaultMailHandler();
 // files attached.
 QCoro::Task<bool> desktopComposerCanAttachFiles();
 
-// "--attach" and a file for each attachment, "--subject", "--body", then the recipient.
+// RFC 6068: the recipient as path, then "subject" and "body", every byte outside the unreserved
+// set percent-encoded as UTF-8 and the body's line breaks as CRLF.
+QUrl mailtoAddress(const QString &recipient, const QString &subject, const QString &body);
+
+// "--attach" and a file for each attachment, then the mailto address of the message (NULs left
+// out of its texts).
 QStringList desktopComposerArguments(const QString &recipient, const QString &subject, const QString &body,
                                      const QStringList &attachments);
 
 // Opens a new message in the composer. Throws when xdg-email cannot be started or reports a
-// failure.
+// failure, and for an attachment it could not pass unchanged.
 QCoro::Task<> openDesktopComposer(QString recipient, QString subject, QString body, QStringList attachments,
                                   std::chrono::milliseconds grace = kDesktopComposerGrace);
 

@@ -1,5 +1,7 @@
 #include "platform/core/preference_store.h"
 
+#include "platform/core/private_files.h"
+
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QDebug>
@@ -23,9 +25,11 @@ namespace {
 // flush, rename). Answers an error text, empty on success.
 QString writeSnapshot(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    privatefiles::makePrivatePath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // The new file is for the user alone before it takes the name.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privatefiles::kFilePermissions) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         return QStringLiteral("cannot save the preferences to %1: %2").arg(path, file.errorString());
     return {};
 }
@@ -84,7 +88,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const QString &filePath)
 QString PreferenceStore::defaultFilePath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("preferences.json"));
+        .filePath(QLatin1String(kFileName));
 }
 
 std::optional<bool> PreferenceStore::getBool(const QString &key) const

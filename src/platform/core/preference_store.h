@@ -30,6 +30,8 @@ public:
     // Opens the store kept at `filePath`. A missing file is an empty store; a file that cannot
     // be parsed is moved aside (same folder, timestamped name) and the store starts empty.
     static std::unique_ptr<PreferenceStore> open(const QString &filePath);
+    static constexpr char kFileName[] = "preferences.json";
+
     // "<per-user application data>/preferences.json"
     static QString defaultFilePath();
 
