@@ -94,13 +94,22 @@ grep -aq "quillmere.log" "$work/attached.zip" || fail "the archive holds no quil
 archive_dir=$(dirname "$attachment")
 [ -d "$archive_dir" ] || fail "the archive directory is gone while the app runs"
 
+# The outcome dialog is up over the page (its scrim darkens the whole window), and Escape
+# closes it; then Control+Q quits and deletes the archive.
+differing() { { compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true; } | awk '{printf "%d", $1 + 0}'; }
 sleep 0.5
-import -window "$window" "$work/support.png" || fail "no screenshot"
-# The outcome dialog closes with Escape; then Control+Q quits and deletes the archive.
+import -window "$window" "$work/outcome.png" || fail "no screenshot"
 xdotool key Escape
-sleep 0.3
+sleep 0.5
+import -window "$window" "$work/page.png" || fail "no screenshot"
+changed=$(differing "$work/outcome.png" "$work/page.png")
+[ "$changed" -gt 100000 ] || fail "no outcome dialog over the page, or Escape left it open ($changed pixels changed)"
+xdotool key Escape
+sleep 0.5
+import -window "$window" "$work/page-again.png" || fail "no screenshot"
+[ "$(differing "$work/page.png" "$work/page-again.png")" -lt 2000 ] || fail "a second dialog was left behind"
 quit "after a support request"
 [ ! -e "$archive_dir" ] || fail "the archive directory survived the quit: $(ls -la "$archive_dir")"
 log=$(find "$XDG_DATA_HOME" -name quillmere.log -path '*/logs/*' | head -n 1)
 grep -q "SupportEmailService" "$log" && fail "the service logged a failure: $(grep SupportEmailService "$log")"
-echo "PASS: the mail program got the archive and the text unchanged; quitting deleted the archive"
+echo "PASS: the mail program got the archive and the text unchanged, the outcome dialog showed; quitting deleted the archive"
