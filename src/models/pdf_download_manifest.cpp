@@ -122,9 +122,10 @@ QString jsonString(const QString &value)
 
 QString PdfDownloadManifest::toJson() const
 {
-    return QStringLiteral("{\"version\":%1,\"sha256\":%2,\"size\":%3}")
-        .arg(jsonString(version), jsonString(sha256))
-        .arg(size);
+    // Concatenated, not through QString::arg: a version such as "%1" or "%02" would itself be
+    // taken for a place to fill by a later arg().
+    return QStringLiteral("{\"version\":") + jsonString(version) + QStringLiteral(",\"sha256\":") +
+           jsonString(sha256) + QStringLiteral(",\"size\":") + QString::number(size) + QLatin1Char('}');
 }
 
 std::optional<PdfDownloadManifest> PdfDownloadManifest::fromJson(const QString &text)

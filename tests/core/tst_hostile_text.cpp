@@ -1,6 +1,7 @@
 // Text from users and from outside with lone surrogates, NUL characters, right-to-left
 // overrides and very long lines: the files it goes into stay readable and nothing else in
 // them is lost.
+#include "models/pdf_download_manifest.h"
 #include "platform/core/desktop_email_composer.h"
 #include "platform/core/preference_store.h"
 #include "services/app_log_service.h"
@@ -104,6 +105,29 @@ private Q_SLOTS:
         const QString actual =
             reopened->getString(QStringLiteral("settings.hostile")).value_or(QStringLiteral("-"));
         QCOMPARE(normalized(actual), normalized(text));
+    }
+
+    // A manifest from the server is written to the cache's sidecar and the preferences in its
+    // own JSON form: whatever its version says, that form reads back as the same manifest.
+    void manifestVersions_data()
+    {
+        hostile_data();
+        QTest::newRow("placeholder %1") << QStringLiteral("2.%1");
+        QTest::newRow("placeholder %02") << QStringLiteral("%02.3");
+        QTest::newRow("percent and quote") << QStringLiteral("100% \"final\" \\ build");
+    }
+
+    void manifestVersions()
+    {
+        QFETCH(QString, text);
+        const PdfDownloadManifest manifest{text, QString(64, QLatin1Char('a')), 1413538};
+        const QString written = manifest.toJson();
+        QVERIFY(PdfDownloadManifest::isJsonSyntaxValid(written));
+        const std::optional<PdfDownloadManifest> read = PdfDownloadManifest::fromJson(written);
+        QVERIFY(read);
+        QCOMPARE(normalized(read->version), normalized(text));
+        QCOMPARE(read->size, manifest.size);
+        QCOMPARE(read->sha256, manifest.sha256);
     }
 
     // A support request whose summary and description are hostile, with a log that holds the
