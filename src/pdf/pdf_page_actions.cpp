@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace quillmere {
 
 std::optional<int> pdfPageStepTarget(PdfPageStep step, std::optional<int> current, int pageCount)
@@ -27,6 +29,27 @@ std::optional<int> pdfPageStepTarget(PdfPageStep step, std::optional<int> curren
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<int> pdfPageNumberTarget(const QString &text, int pageCount)
+{
+    const QString trimmed = text.trimmed();
+    const bool negative = trimmed.startsWith(QLatin1Char('-'));
+    const QStringView digits =
+        QStringView(trimmed).mid(negative || trimmed.startsWith(QLatin1Char('+')) ? 1 : 0);
+    if (digits.isEmpty() ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int last = std::max(1, pageCount);
+    if (negative)
+        return 1; // zero or below
+    // Digits beyond what any page count holds need no parsing: they mean the last page.
+    QStringView significant = digits;
+    while (significant.size() > 1 && significant.front() == u'0')
+        significant = significant.mid(1);
+    if (significant.size() > 10)
+        return last;
+    return int(std::clamp<qint64>(significant.toLongLong(), 1, last));
 }
 
 QCoro::Task<> runPdfPageStep(SharedPdfViewerControllerHolder &holder, PdfPageStep step)

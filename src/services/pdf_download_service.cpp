@@ -39,6 +39,8 @@ constexpr qint64 kReadChunkBytes = 1024 * 1024;
 // bounds the memory a download takes, whatever the file's size.
 constexpr qint64 kReplyBufferBytes = 2 * 1024 * 1024;
 constexpr qsizetype kPreviewCharacters = 200;
+// A manifest is three short fields; a body longer than this is not one, and is not read on.
+constexpr qint64 kMaxManifestBytes = 64 * 1024;
 const QByteArray kPdfHeader = QByteArrayLiteral("%PDF");
 
 // A downloaded file could not be committed: its manifest was not stored.
@@ -509,10 +511,23 @@ QCoro::Task<QString> PdfDownloadService::readManifestBody(QPointer<QNetworkReply
     const std::chrono::milliseconds limit = m_options.requestTimeout;
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text;
+    qint64 received = 0;
     const Clock::time_point deadline = Clock::now() + limit;
+    // No more than one byte past the limit waits in memory.
+    if (reply)
+        reply->setReadBufferSize(kMaxManifestBytes + 1);
     for (;;) {
-        while (reply && reply->bytesAvailable() > 0)
-            text += decoder.decode(reply->readAll());
+        while (reply && reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(kMaxManifestBytes + 1 - received);
+            received += chunk.size();
+            if (received > kMaxManifestBytes) {
+                abortActiveRequest();
+                logError(QStringLiteral("manifest read failed: response was larger than %1 bytes")
+                             .arg(kMaxManifestBytes));
+                throw PdfManifestException(QStringLiteral("Manifest response was larger than 64 KiB."));
+            }
+            text += decoder.decode(chunk);
+        }
         if (!reply)
             throw TransferError(TransferError::Kind::socket, QStringLiteral("The connection closed."));
         if (reply->isFinished()) {
@@ -699,6 +714,15 @@ PdfDownloadService::receiveFile(DownloadAttempt &attempt, const PdfDownloadManif
     for (;;) {
         while (reply && reply->bytesAvailable() > 0) {
             QByteArray chunk = reply->read(kReadChunkBytes);
+            // A server sending more than the manifest announced is not sending this document;
+            // nothing past the announced size is written or waited for.
+            if (received.bytes + chunk.size() > total) {
+                logError(QStringLiteral("download aborted: the server sent more than the manifest's %1 bytes "
+                                        "of %2")
+                             .arg(total)
+                             .arg(m_config.pdfFileName));
+                throw PdfDownloadException(m_config.sizeMismatchMessage, PdfDownloadFailure::server);
+            }
             if (received.header.size() < kPdfHeader.size())
                 received.header += chunk.left(kPdfHeader.size() - received.header.size());
             received.bytes += chunk.size();

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace quillmere {
 
@@ -33,8 +34,8 @@ public:
     {}
 };
 
-// The feed's reader against the overall time limit: whichever ends first settles it. The reader
-// may go on after a time-out; it then settles nothing (the default one ends itself soon after).
+// The feed's reader against the overall time limit: whichever ends first settles it. A time-out
+// also stops the reader, which then settles nothing.
 struct FetchRace
 {
     std::optional<QString> text;
@@ -81,6 +82,24 @@ struct ClosingClient
 
 } // namespace
 
+void FeedFetchStop::onStop(std::function<void()> stop)
+{
+    if (m_stopped) {
+        stop();
+        return;
+    }
+    m_stop = std::move(stop);
+}
+
+void FeedFetchStop::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    if (std::function<void()> stop = std::exchange(m_stop, nullptr))
+        stop();
+}
+
 UpdateCheckService::UpdateCheckService(PreferenceStore &preferences, QUrl feedAddress,
                                        UpdateCheckServiceOptions options, QObject *parent)
     : QObject(parent)
@@ -89,7 +108,9 @@ UpdateCheckService::UpdateCheckService(PreferenceStore &preferences, QUrl feedAd
     , m_options(std::move(options))
 {
     if (!m_options.fetch)
-        m_options.fetch = [](QUrl address) { return defaultFetch(std::move(address)); };
+        m_options.fetch = [](QUrl address, std::shared_ptr<FeedFetchStop> stop) {
+            return defaultFetch(std::move(address), kDefaultTimeout, std::move(stop));
+        };
     if (!m_options.packageInfo)
         m_options.packageInfo = readPackageInfo;
 }
@@ -121,12 +142,15 @@ QCoro::Task<AppRelease> UpdateCheckService::fetchRelease()
 {
     const LifetimeGuard lifetime = m_lifetime.guard();
     auto race = std::make_shared<FetchRace>();
-    startDetached(runFetch(race, m_options.fetch(m_feedAddress)),
+    auto stop = std::make_shared<FeedFetchStop>();
+    startDetached(runFetch(race, m_options.fetch(m_feedAddress, stop)),
                   QStringLiteral("while reading the release feed"));
-    QTimer::singleShot(m_options.overallTimeout, QCoreApplication::instance(), [race] {
+    QTimer::singleShot(m_options.overallTimeout, QCoreApplication::instance(), [race, stop] {
         if (!race->settled) {
             race->timedOut = true;
             race->settle();
+            // A feed that keeps trickling in would otherwise be read on after nobody waits for it.
+            stop->stop();
         }
     });
     while (!race->settled)
@@ -172,11 +196,19 @@ QCoro::Task<std::optional<AppRelease>> UpdateCheckService::findNewerRelease()
 }
 
 QCoro::Task<QString> UpdateCheckService::defaultFetch(QUrl address,
-                                                      std::chrono::milliseconds connectionTimeout)
+                                                      std::chrono::milliseconds connectionTimeout,
+                                                      std::shared_ptr<FeedFetchStop> stop)
 {
     const ClosingClient owner;
     QPointer<QNetworkReply> reply = owner.client->get(
         address, {{QByteArrayLiteral("accept"), QByteArrayLiteral("application/json")}}, kMaxRedirects);
+    // No more than one byte past the limit waits in memory.
+    reply->setReadBufferSize(kMaxFeedBytes + 1);
+    if (stop)
+        stop->onStop([client = QPointer<HttpClient>(owner.client)] {
+            if (client)
+                client->closeForcibly();
+        });
     const ReplyEvent head = co_await nextReplyEvent(reply, connectionTimeout, true);
     if (head == ReplyEvent::timeout)
         throw TransferError(TransferError::Kind::timeout, QStringLiteral("the connection timed out"));
@@ -195,7 +227,9 @@ QCoro::Task<QString> UpdateCheckService::defaultFetch(QUrl address,
     for (;;) {
         if (!reply)
             throw TransferError(TransferError::Kind::socket, QStringLiteral("the connection closed"));
-        body += reply->readAll();
+        body += reply->read(kMaxFeedBytes + 1 - body.size());
+        if (body.size() > kMaxFeedBytes)
+            throw std::runtime_error("the release feed is larger than 64 KiB");
         if (reply->isFinished() && reply->bytesAvailable() == 0)
             break;
         // The same limit between two parts of the body, so that a stalled answer ends here too

@@ -10,14 +10,30 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillmere {
 
 class PreferenceStore;
 
+// How the check stops a feed reader whose answer it no longer waits for (its overall limit ran
+// out): the reader says how it stops, the check calls stop(). A reader that says so only after
+// the stop is stopped at once.
+class FeedFetchStop
+{
+public:
+    void onStop(std::function<void()> stop);
+    void stop();
+
+private:
+    bool m_stopped = false;
+    std::function<void()> m_stop;
+};
+
 // Reads the release feed: the body of a GET of the address as text.
-using UpdateFeedFetch = std::function<QCoro::Task<QString>(QUrl address)>;
+using UpdateFeedFetch =
+    std::function<QCoro::Task<QString>(QUrl address, std::shared_ptr<FeedFetchStop> stop)>;
 
 struct UpdateCheckServiceOptions
 {
@@ -41,6 +57,8 @@ class UpdateCheckService : public QObject
 
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
+    // A release feed is a few lines; anything longer is not one, and is not read on.
+    static constexpr qint64 kMaxFeedBytes = 64 * 1024;
 
     UpdateCheckService(PreferenceStore &preferences, QUrl feedAddress, UpdateCheckServiceOptions options = {},
                        QObject *parent = nullptr);
@@ -57,10 +75,12 @@ public:
     QCoro::Task<> skip(AppRelease release);
 
     // GET with "accept: application/json", the connection and the answer's head within
-    // `connectionTimeout`; a status other than 200 fails with "status <code>", a body that is
-    // not UTF-8 fails. The connection is closed forcibly whatever the outcome.
+    // `connectionTimeout`; a status other than 200 fails with "status <code>", a body longer
+    // than kMaxFeedBytes or not UTF-8 fails. The connection is closed forcibly whatever the
+    // outcome, and at once when `stop` is stopped.
     static QCoro::Task<QString> defaultFetch(QUrl address,
-                                             std::chrono::milliseconds connectionTimeout = kDefaultTimeout);
+                                             std::chrono::milliseconds connectionTimeout = kDefaultTimeout,
+                                             std::shared_ptr<FeedFetchStop> stop = nullptr);
 
 private:
     QCoro::Task<AppRelease> fetchRelease();

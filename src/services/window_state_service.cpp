@@ -96,8 +96,13 @@ WindowStateService::~WindowStateService() = default;
 bool WindowStateService::restoreAndApply()
 {
     const std::optional<WindowRestoreState> state = restore();
-    if (!state)
+    if (!state) {
+        // The window's own size may not fit a small or scaled screen: a first start opens at the
+        // default size, centred in the usable area of the first display and never beyond it.
+        if (const std::optional<QRectF> bounds = defaultBounds(m_displays->getAvailableDisplayBounds()))
+            m_window->setBounds(*bounds);
         return false;
+    }
     m_window->setBounds(state->bounds);
     if (state->maximized)
         m_window->maximize();
@@ -117,6 +122,13 @@ std::optional<WindowRestoreState> WindowStateService::restore() const
     if (!bounds)
         return std::nullopt;
     return WindowRestoreState{*bounds, m_store.getBool(prefkeys::windowStateIsMaximized).value_or(false)};
+}
+
+std::optional<QRectF> WindowStateService::defaultBounds(const QList<QRectF> &displays)
+{
+    if (displays.isEmpty())
+        return std::nullopt;
+    return centeredDefaultBounds(displays.first());
 }
 
 std::optional<QRectF> WindowStateService::validateBounds(const QRectF &stored, const QList<QRectF> &displays)

@@ -67,8 +67,9 @@ public:
                        std::chrono::milliseconds saveDelay = kDefaultSaveDelay, QObject *parent = nullptr);
     ~WindowStateService() override;
 
-    // Applies the stored bounds (and maximizes when the window was maximized). Answers false and
-    // leaves the window where the platform placed it when nothing usable is stored.
+    // Applies the stored bounds (and maximizes when the window was maximized). Answers false when
+    // nothing usable is stored; the window then gets the default bounds, or stays where the
+    // platform placed it when no display is known.
     bool restoreAndApply();
     // The stored state, validated against the current displays, or nothing when none is stored.
     std::optional<WindowRestoreState> restore() const;
@@ -81,6 +82,9 @@ public:
     // Runs a pending save at once (before quitting); nothing when no save is pending.
     QCoro::Task<> flushPendingSave();
 
+    // The default size (at least 512 x 512 where the display allows it, never larger than its
+    // usable area) centred on the first display; nothing when no display is known.
+    static std::optional<QRectF> defaultBounds(const QList<QRectF> &displays);
     // Moves stored bounds onto one of `displays` and keeps them at least 512 x 512 where the
     // display allows it. Nothing when no display is known and the bounds are not usable.
     static std::optional<QRectF> validateBounds(const QRectF &stored, const QList<QRectF> &displays);

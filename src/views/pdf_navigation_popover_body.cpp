@@ -4,6 +4,7 @@
 #include "input/app_action_handlers.h"
 #include "input/focus_request.h"
 #include "navigation/pdf_navigation_session_state.h"
+#include "pdf/pdf_page_actions.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdf/viewer_text_searcher.h"
 #include "pdf/zoom_preserving_pdf_navigation.h"
@@ -334,18 +335,17 @@ void PdfNavigationBottomBar::resyncPageField()
 
 QCoro::Task<> PdfNavigationBottomBar::submitPageText(QString text)
 {
-    bool parsed = false;
-    const int number = text.trimmed().toInt(&parsed);
-    if (!isControllerReady() || !parsed) {
+    const std::optional<int> target =
+        isControllerReady() ? pdfPageNumberTarget(text, m_holder->controller().pageCount()) : std::nullopt;
+    if (!target) {
         const std::optional<int> current = currentPageNumber();
         setPageText(current ? QString::number(*current) : QStringLiteral("1"));
         co_return;
     }
     const QPointer<PdfNavigationBottomBar> self(this);
     const QPointer<SharedPdfViewerControllerHolder> holder = m_holder;
-    const int target = qBound(1, number, qMax(1, holder->controller().pageCount()));
     // Named before the co_await: g++ 12 destroys a lambda built inside the awaited expression twice.
-    std::function<QCoro::Task<>()> go = [self, holder, target]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> go = [self, holder, target = *target]() -> QCoro::Task<> {
         co_await goToPageKeepingZoom(holder->controller(), target);
         if (self) {
             if (QWidget *focus = QApplication::focusWidget();

@@ -33,6 +33,8 @@ using devserver::DocumentServer;
 using devserver::FaultRule;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(devserver::FaultRule)
+
 namespace {
 
 const QString kPdfPath = QStringLiteral("/documents/user-manual.pdf");
@@ -348,6 +350,45 @@ private Q_SLOTS:
         QVERIFY(f.errorLines().last().endsWith(message));
     }
 
+    // A manifest is read up to 64 KiB; one byte more, or a body that never ends, fails at once
+    // and the connection is let go.
+    void manifestSizeLimit_data()
+    {
+        QTest::addColumn<FaultRule>("fault");
+        QTest::addColumn<bool>("accepted");
+        const QByteArray pdf = samplePdf(2048);
+        const auto padded = [&pdf](qint64 size) {
+            QByteArray text = manifestText(QStringLiteral("1.0"), digestOf(pdf), pdf.size());
+            return text.append(QByteArray(size - text.size(), ' '));
+        };
+        QTest::newRow("64 KiB") << FaultRule::withBody(kManifestPath, padded(64 * 1024)) << true;
+        QTest::newRow("one byte over 64 KiB")
+            << FaultRule::withBody(kManifestPath, padded(64 * 1024 + 1)) << false;
+        QTest::newRow("endless body") << FaultRule::endlessBody(kManifestPath, 4096, 1) << false;
+    }
+
+    void manifestSizeLimit()
+    {
+        QFETCH(FaultRule, fault);
+        QFETCH(bool, accepted);
+        Fixture f;
+        f.publish(samplePdf(2048));
+        f.server.addFault(fault);
+        PdfDownloadService &service = f.start();
+        f.refresh();
+        QCOMPARE(service.snapshot().hasCachedPdf, accepted);
+        if (!accepted) {
+            QCOMPARE(service.snapshot().errorMessage,
+                     std::optional<QString>(QStringLiteral("Manifest response was larger than 64 KiB.")));
+            QCOMPARE(service.snapshot().failure,
+                     std::optional<PdfDownloadFailure>(PdfDownloadFailure::server));
+            QVERIFY(f.errorLines().contains(QStringLiteral("[PdfDownload] PdfDownload error: manifest read "
+                                                           "failed: response was larger than 65536 bytes")));
+            QCOMPARE(f.server.requestCount(kPdfPath), 0);
+        }
+        QTRY_COMPARE(f.server.openConnections(), 0);
+    }
+
     void manifestStatusOtherThan200()
     {
         Fixture f;
@@ -416,9 +457,10 @@ private Q_SLOTS:
                                 << QStringLiteral(
                                        "The downloaded User's Manual PDF failed checksum validation.")
                                 << QStringLiteral("checksum mismatch");
-        // Wrong digest and wrong size: the digest is tested first.
+        // Wrong digest and a body shorter than announced: the digest is tested first. (A longer
+        // one never gets here: it is cut off at the first byte too many.)
         QTest::newRow("digest before size")
-            << other << manifestText(QStringLiteral("1"), digestOf(pdf), 999)
+            << other << manifestText(QStringLiteral("1"), digestOf(pdf), pdf.size() + 999)
             << QStringLiteral("The downloaded User's Manual PDF failed checksum validation.")
             << QStringLiteral("checksum mismatch");
         // The digest matches, the size does not.
@@ -456,6 +498,37 @@ private Q_SLOTS:
         QCOMPARE(f.temporaryFiles(), QStringList());
         QVERIFY(!QFile::exists(f.cachePath(QStringLiteral("user_manual.pdf"))));
         QVERIFY(!f.store->containsKey(QStringLiteral("pdf_download_service.user_manual_manifest")));
+    }
+
+    // Bytes past the manifest's size end the attempt at once, whether the body would end later
+    // or never: nothing of it is kept, and the server is blamed.
+    void bodyLongerThanTheManifest_data()
+    {
+        QTest::addColumn<FaultRule>("fault");
+        QTest::newRow("longer body") << FaultRule::withBody(kPdfPath, samplePdf(4096) + "trailing bytes");
+        QTest::newRow("endless body") << FaultRule::endlessBody(kPdfPath, 1024, 2);
+    }
+
+    void bodyLongerThanTheManifest()
+    {
+        QFETCH(FaultRule, fault);
+        Fixture f;
+        f.publish(samplePdf(4096));
+        f.server.addFault(fault);
+        PdfDownloadService &service = f.start();
+        f.refresh();
+        QCOMPARE(service.snapshot().failure, std::optional<PdfDownloadFailure>(PdfDownloadFailure::server));
+        QCOMPARE(service.snapshot().errorMessage,
+                 std::optional<QString>(service.documentConfig().sizeMismatchMessage));
+        QCOMPARE(f.server.requestCount(kPdfPath), 3);
+        QCOMPARE(f.errorLines()
+                     .filter(QStringLiteral("download aborted: the server sent more than the manifest's 4096 "
+                                            "bytes of user_manual.pdf"))
+                     .size(),
+                 3);
+        QCOMPARE(f.temporaryFiles(), QStringList());
+        QVERIFY(!QFile::exists(f.cachePath(QStringLiteral("user_manual.pdf"))));
+        QTRY_COMPARE(f.server.openConnections(), 0);
     }
 
     void interruptedCommitInvalidatesTheCache()

@@ -45,6 +45,14 @@ void runTask(QCoro::Task<> task)
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
 }
 
+// A valid feed padded with blanks to exactly `size` bytes.
+QByteArray feedOfSize(qint64 size)
+{
+    QByteArray feed("{\"version\":\"1.5.0\",\"build\":1}");
+    feed.append(QByteArray(size - feed.size(), ' '));
+    return feed;
+}
+
 PackageInfoReader runningAs(const QString &version, const QString &build)
 {
     return [version, build]() -> QCoro::Task<PackageInfo> {
@@ -72,8 +80,8 @@ private:
         options.packageInfo = std::move(package);
         options.productWebsite = kWebsite;
         options.overallTimeout = timeout;
-        options.fetch = [timeout](QUrl address) {
-            return UpdateCheckService::defaultFetch(address, timeout);
+        options.fetch = [timeout](QUrl address, std::shared_ptr<FeedFetchStop> stop) {
+            return UpdateCheckService::defaultFetch(address, timeout, std::move(stop));
         };
         options.logLine = [this](const QString &line) { m_log.append(line); };
         return std::make_unique<UpdateCheckService>(*m_store, m_server->baseUrl().toString() + kFeedPath,
@@ -187,6 +195,13 @@ private Q_SLOTS:
         QTest::newRow("invalid UTF-8") << QByteArray("{\"version\":\"1.5.0\",\"build\":1,\"n\":\"\xc3\x28\"}")
                                        << "[UpdateCheck] check failed: the release feed is not valid UTF-8"
                                        << "";
+        QTest::newRow("64 KiB feed") << feedOfSize(UpdateCheckService::kMaxFeedBytes)
+                                     << "[UpdateCheck] 1.5.0 (1) is available."
+                                     << "1.5.0 (1)";
+        QTest::newRow("one byte over 64 KiB")
+            << feedOfSize(UpdateCheckService::kMaxFeedBytes + 1)
+            << "[UpdateCheck] check failed: the release feed is larger than 64 KiB"
+            << "";
         QTest::newRow("cut UTF-8 sequence")
             << QByteArray("{\"version\":\"1.5.0\",\"build\":1}\xe2\x82")
             << "[UpdateCheck] check failed: the release feed is not valid UTF-8"
@@ -219,6 +234,13 @@ private Q_SLOTS:
         QTest::newRow("stall") << FaultRule::stallAfter(kFeedPath, 5)
                                << "[UpdateCheck] check failed: the release feed did not answer within 300 ms";
         QTest::newRow("dropped") << FaultRule::dropAfter(kFeedPath, 5) << "[UpdateCheck] check failed: ";
+        // Never idle long enough for the pause limit: only the overall limit ends it.
+        QTest::newRow("slow endless body")
+            << FaultRule::endlessBody(kFeedPath, 1, 20)
+            << "[UpdateCheck] check failed: the release feed did not answer within 300 ms";
+        QTest::newRow("fast endless body")
+            << FaultRule::endlessBody(kFeedPath, 16 * 1024, 1)
+            << "[UpdateCheck] check failed: the release feed is larger than 64 KiB";
     }
 
     void feedFaults()
@@ -238,6 +260,8 @@ private Q_SLOTS:
         QCOMPARE(m_log.size(), 1);
         QVERIFY2(m_log.first().startsWith(line), qPrintable(m_log.first()));
         QVERIFY(clock.elapsed() < 5000);
+        // However it ended, the client let go of the connection: nothing is read on.
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 2000);
     }
 
     // The download page goes to the browser: anything but a web address gives the product site.

@@ -92,8 +92,8 @@ private Q_SLOTS:
         QTest::addColumn<Displays>("displays");
         QTest::addColumn<StoredValues>("stored");
         QTest::addColumn<QVariant>("storedMaximized");
-        QTest::addColumn<bool>("applied");
-        QTest::addColumn<QRectF>("expected");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<QRectF>("expected"); // null: nothing applied
         QTest::addColumn<bool>("expectedMaximized");
 
         const Displays one{QRectF(0, 0, 1920, 1080)};
@@ -102,10 +102,15 @@ private Q_SLOTS:
         const QRectF centredOnFirst(448, 156, 1024, 768);
         const QVariant none;
 
-        QTest::newRow("nothing stored")
-            << one << StoredValues{none, none, none, none} << none << false << QRectF() << false;
-        QTest::newRow("height missing")
-            << one << StoredValues{100, 100, 800, none} << QVariant(true) << false << QRectF() << false;
+        QTest::newRow("nothing stored: centred default on the first")
+            << sideBySide << StoredValues{none, none, none, none} << none << false << centredOnFirst << false;
+        QTest::newRow("height missing: centred default, not maximized")
+            << one << StoredValues{100, 100, 800, none} << QVariant(true) << false << centredOnFirst << false;
+        QTest::newRow("nothing stored, small first display: the default fills it")
+            << Displays{QRectF(0, 24, 1280, 696), QRectF(1280, 0, 1920, 1080)}
+            << StoredValues{none, none, none, none} << none << false << QRectF(128, 24, 1024, 696) << false;
+        QTest::newRow("nothing stored, no display known: left to the platform")
+            << Displays{} << StoredValues{none, none, none, none} << none << false << QRectF() << false;
         QTest::newRow("fits: restored as saved, maximized")
             << one << StoredValues{100, 200, 800, 600} << QVariant(true) << true << QRectF(100, 200, 800, 600)
             << true;
@@ -160,7 +165,7 @@ private Q_SLOTS:
         QFETCH(Displays, displays);
         QFETCH(StoredValues, stored);
         QFETCH(QVariant, storedMaximized);
-        QFETCH(bool, applied);
+        QFETCH(bool, restored);
         QFETCH(QRectF, expected);
         QFETCH(bool, expectedMaximized);
 
@@ -176,11 +181,63 @@ private Q_SLOTS:
             QCoro::waitFor(
                 fixture.store->setBool(prefkeys::windowStateIsMaximized, storedMaximized.toBool()));
 
-        QCOMPARE(fixture.service->restoreAndApply(), applied);
-        QCOMPARE(fixture.window->appliedBounds.has_value(), applied);
-        if (applied)
-            QCOMPARE(*fixture.window->appliedBounds, expected);
+        QCOMPARE(fixture.service->restoreAndApply(), restored);
+        QCOMPARE(fixture.window->appliedBounds.value_or(QRectF()), expected);
         QCOMPARE(fixture.window->maximized, expectedMaximized);
+    }
+
+    // A scaled screen offers fewer logical pixels than it has: Qt reports its usable area divided
+    // by the scale. Default and restored bounds alike land inside it, so the whole window shows.
+    void fitsAScaledScreen_data()
+    {
+        QTest::addColumn<QRect>("screen"); // the usable area in device pixels
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<StoredValues>("stored"); // empty: a first start
+        QTest::addColumn<QRectF>("expected");     // logical
+
+        const StoredValues firstStart;
+        QTest::newRow("first start, 1920x1080 at 1.5")
+            << QRect(0, 0, 1920, 1080) << 1.5 << firstStart << QRectF(128, 0, 1024, 720);
+        QTest::newRow("first start, 1920x1080 at 1.5 over a panel")
+            << QRect(0, 0, 1920, 1032) << 1.5 << firstStart << QRectF(128, 0, 1024, 688);
+        QTest::newRow("first start, 1366x768 under a top bar")
+            << QRect(0, 32, 1366, 736) << 1.0 << firstStart << QRectF(171, 32, 1024, 736);
+        QTest::newRow("first start, 3840x2160 at 2")
+            << QRect(0, 0, 3840, 2160) << 2.0 << firstStart << QRectF(448, 156, 1024, 768);
+        QTest::newRow("first start, 1280x800 at 2: the whole usable area")
+            << QRect(0, 0, 1280, 800) << 2.0 << firstStart << QRectF(0, 0, 640, 400);
+        QTest::newRow("restored 1920x1200 on 1920x1080 at 1.5")
+            << QRect(0, 0, 1920, 1080) << 1.5 << StoredValues{0, 0, 1920, 1200} << QRectF(0, 0, 1280, 720);
+        QTest::newRow("restored from an unscaled run, moved inside")
+            << QRect(0, 0, 1920, 1080) << 1.5 << StoredValues{200, 100, 1200, 700}
+            << QRectF(80, 20, 1200, 700);
+    }
+
+    void fitsAScaledScreen()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(double, scale);
+        QFETCH(StoredValues, stored);
+        QFETCH(QRectF, expected);
+
+        Fixture fixture(m_path);
+        fixture.displays->areas = {QRectF(QPointF(screen.topLeft()) / scale, QSizeF(screen.size()) / scale)};
+        if (!stored.isEmpty()) {
+            QCoro::waitFor(fixture.store->setDouble(prefkeys::windowStateX, stored.at(0).toDouble()));
+            QCoro::waitFor(fixture.store->setDouble(prefkeys::windowStateY, stored.at(1).toDouble()));
+            QCoro::waitFor(fixture.store->setDouble(prefkeys::windowStateWidth, stored.at(2).toDouble()));
+            QCoro::waitFor(fixture.store->setDouble(prefkeys::windowStateHeight, stored.at(3).toDouble()));
+        }
+        QCOMPARE(fixture.service->restoreAndApply(), !stored.isEmpty());
+        QVERIFY(fixture.window->appliedBounds);
+        const QRectF applied = *fixture.window->appliedBounds;
+        QCOMPARE(applied, expected);
+        const QRectF onScreen(applied.topLeft() * scale, applied.size() * scale);
+        QVERIFY2(QRectF(screen).contains(onScreen), qPrintable(QStringLiteral("%1x%2 at %3,%4 device pixels")
+                                                                   .arg(onScreen.width())
+                                                                   .arg(onScreen.height())
+                                                                   .arg(onScreen.x())
+                                                                   .arg(onScreen.y())));
     }
 
     void saveWritesTheBoundsToDisk_data()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real binary's command line: --version and --help answer without a display, mistakes end
-# with status 2, --open and --page take a fresh start to a document's page, and a second start
-# hands its options to the running window (over a session bus of the test's own) and ends.
+# with status 2, --open and --page take a fresh start to a document's page (the last one for a
+# page past it), and later starts hand their options to the running window (over a session bus of
+# the test's own) and end.
 #   command_line.sh QUILLMERE DOCUMENT_SERVER SAMPLE_DOCUMENTS_DIR
 set -euo pipefail
 binary="$1"
@@ -41,9 +42,22 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quillmere$' | h
 wait_for_line "Navigated to 106"
 wait_for_line "Launch options: page 7 of the_vantorel.pdf is shown"
 
-# A second start: handed over, ends at once, and the first window goes to Settings.
-timeout 20 "$binary" --open settings >"$work/out-second.log" 2>&1 || fail "the second start did not end with 0"
+# Later starts hand over and end at once. A page past the last one shows the last page.
+pages=$(pdfinfo "$samples/documents/the-vantorel.pdf" | awk '/^Pages:/ {print $2}')
+[ "${pages:-0}" -gt 7 ] || fail "the sample handbook has ${pages:-no} pages"
+timeout 20 "$binary" --open handbook --page 99999 >"$work/out-second.log" 2>&1 ||
+  fail "the second start did not end with 0"
+wait_for_line "Launch options: page $pages of the_vantorel.pdf is shown"
+
+# The user's manual: its own document, its own page.
+timeout 20 "$binary" --open user-manual --page 2 >"$work/out-third.log" 2>&1 ||
+  fail "the third start did not end with 0"
+wait_for_line "Navigated to 108"
+wait_for_line "Launch options: page 2 of user_manual.pdf is shown"
+
+# And the window goes to Settings.
+timeout 20 "$binary" --open settings >"$work/out-fourth.log" 2>&1 || fail "the fourth start did not end with 0"
 wait_for_line "Navigated to 9"
 [ "$(xdotool search --onlyvisible --name '^Quillmere$' | wc -l)" -eq 1 ] || fail "a second window appeared"
 quit
-echo "PASS: --version, --help and mistakes; --open --page at start; a second start hands over"
+echo "PASS: --version, --help and mistakes; --open --page at start; later starts hand over, past the last page too"

@@ -169,6 +169,40 @@ private Q_SLOTS:
         QCOMPARE(target.value_or(0), expected);
     }
 
+    // Any whole number reaches a page of the 10, however far outside them; anything else none.
+    void pageNumberTarget_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("expected"); // 0: not a page number
+        QTest::newRow("a page") << QStringLiteral("7") << 7;
+        QTest::newRow("the last page") << QStringLiteral("10") << 10;
+        QTest::newRow("zero") << QStringLiteral("0") << 1;
+        QTest::newRow("blanks around") << QStringLiteral(" 4 ") << 4;
+        QTest::newRow("leading zeros") << QStringLiteral("0000000000000000000003") << 3;
+        QTest::newRow("plus sign") << QStringLiteral("+6") << 6;
+        QTest::newRow("just past the last page") << QStringLiteral("11") << 10;
+        QTest::newRow("largest int") << QStringLiteral("2147483647") << 10;
+        QTest::newRow("past int") << QStringLiteral("99999999999") << 10;
+        QTest::newRow("past 64 bits") << QString(40, QLatin1Char('9')) << 10;
+        QTest::newRow("negative") << QStringLiteral("-3") << 1;
+        QTest::newRow("negative past int") << QStringLiteral("-99999999999") << 1;
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("sign alone") << QStringLiteral("-") << 0;
+        QTest::newRow("two signs") << QStringLiteral("+-3") << 0;
+        QTest::newRow("letters") << QStringLiteral("x") << 0;
+        QTest::newRow("decimal") << QStringLiteral("3.0") << 0;
+        QTest::newRow("exponent") << QStringLiteral("1e3") << 0;
+        QTest::newRow("blank inside") << QStringLiteral("1 2") << 0;
+        QTest::newRow("other digits") << QStringLiteral("\u0663") << 0;
+    }
+
+    void pageNumberTarget()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, expected);
+        QCOMPARE(pdfPageNumberTarget(typed, 10).value_or(0), expected);
+    }
+
     // Opens on the remembered tab; a tapped tab is remembered for the next time.
     void remembersTheTab_data()
     {
@@ -244,6 +278,7 @@ private Q_SLOTS:
         QTest::newRow("a page") << QStringLiteral("7") << 7;
         QTest::newRow("zero") << QStringLiteral("0") << 1;
         QTest::newRow("beyond the last page") << QStringLiteral("99999") << -1;
+        QTest::newRow("beyond any int") << QStringLiteral("99999999999") << -1;
         QTest::newRow("empty") << QString() << 3;
         QTest::newRow("not a number") << QStringLiteral("x") << 3;
     }

@@ -64,7 +64,9 @@ private:
     void start(const QString &feed)
     {
         UpdateCheckServiceOptions options;
-        options.fetch = [feed](QUrl) -> QCoro::Task<QString> { co_return feed; };
+        options.fetch = [feed](QUrl, std::shared_ptr<FeedFetchStop>) -> QCoro::Task<QString> {
+            co_return feed;
+        };
         options.packageInfo = []() -> QCoro::Task<PackageInfo> {
             co_return PackageInfo{QStringLiteral("Quillmere"),
                                   QStringLiteral("quillmere"),

@@ -206,6 +206,9 @@ void DocumentServer::respond(ServerConnection *connection, const QString &target
                 connection->sendFile(file, contentTypeFor(path), -1, ServerConnection::Ending::close,
                                      fault->chunkBytes, fault->intervalMs);
                 return;
+            case FaultRule::Kind::endless:
+                connection->sendEndless(contentTypeFor(path), fault->chunkBytes, fault->intervalMs);
+                return;
             case FaultRule::Kind::redirect: {
                 const QString next = kRedirectPrefix + QString::number(fault->redirects - 1) + target;
                 connection->sendBytes(302, "text/plain", "moved\n",

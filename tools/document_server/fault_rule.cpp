@@ -66,6 +66,14 @@ FaultRule FaultRule::redirectingTo(const QString &path, const QString &location)
     return rule;
 }
 
+FaultRule FaultRule::endlessBody(const QString &path, qint64 chunkBytes, int intervalMs)
+{
+    FaultRule rule = ruleFor(path, Kind::endless);
+    rule.chunkBytes = chunkBytes;
+    rule.intervalMs = intervalMs;
+    return rule;
+}
+
 std::optional<FaultRule> FaultRule::parse(const QString &text)
 {
     const qsizetype equals = text.indexOf(QLatin1Char('='));
@@ -89,8 +97,8 @@ std::optional<FaultRule> FaultRule::parse(const QString &text)
     } else if (kind == QLatin1String("drop")) {
         rule.kind = Kind::drop;
         rule.afterBytes = value.toLongLong(&ok);
-    } else if (kind == QLatin1String("trickle")) {
-        rule.kind = Kind::trickle;
+    } else if (kind == QLatin1String("trickle") || kind == QLatin1String("endless")) {
+        rule.kind = kind == QLatin1String("trickle") ? Kind::trickle : Kind::endless;
         const QStringList parts = value.split(QLatin1Char('/'));
         bool intervalOk = parts.size() == 2;
         rule.chunkBytes = parts.value(0).toLongLong(&ok);

@@ -18,6 +18,7 @@ struct FaultRule
         trickle,    // send `chunkBytes` bytes every `intervalMs`
         redirect,   // answer with a chain of `redirects` redirects ending at the real file
         redirectTo, // answer with one redirect to `location`
+        endless,    // answer 200 without a length, then `chunkBytes` bytes every `intervalMs`, never ending
     };
 
     QString path; // request path without the query, e.g. "/documents/user-manual.pdf"
@@ -39,9 +40,11 @@ struct FaultRule
     static FaultRule trickled(const QString &path, qint64 bytes, int intervalMs);
     static FaultRule redirectChain(const QString &path, int redirects);
     static FaultRule redirectingTo(const QString &path, const QString &location);
+    static FaultRule endlessBody(const QString &path, qint64 chunkBytes, int intervalMs);
 
     // "PATH=status:404", "PATH=body:<text>", "PATH=stall:<bytes>", "PATH=drop:<bytes>",
-    // "PATH=trickle:<bytes>/<ms>", "PATH=redirect:<n>", "PATH=redirect-to:<url>".
+    // "PATH=trickle:<bytes>/<ms>", "PATH=redirect:<n>", "PATH=redirect-to:<url>",
+    // "PATH=endless:<bytes>/<ms>".
     static std::optional<FaultRule> parse(const QString &text);
 };
 

@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption fault(
         QStringLiteral("fault"),
         QStringLiteral("A fault for one path: PATH=status:N, body:TEXT, stall:BYTES, "
-                       "drop:BYTES, trickle:BYTES/MS, redirect:N, redirect-to:URL."),
+                       "drop:BYTES, trickle:BYTES/MS, endless:BYTES/MS, redirect:N, redirect-to:URL."),
         QStringLiteral("rule"));
     const QCommandLineOption logRequests(QStringLiteral("log-requests"),
                                          QStringLiteral("Print \"GET <target>\" for every request."));

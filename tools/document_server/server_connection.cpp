@@ -91,7 +91,8 @@ void ServerConnection::writeHead(int status, const QByteArray &contentType, qint
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
     head += "Content-Type: " + contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (length >= 0)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     for (const auto &[name, value] : extraHeaders)
         head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
@@ -125,6 +126,13 @@ void ServerConnection::sendFile(const QString &path, const QByteArray &contentTy
         return;
     }
     pump();
+}
+
+void ServerConnection::sendEndless(const QByteArray &contentType, qint64 chunkBytes, int intervalMs)
+{
+    writeHead(200, contentType, -1);
+    m_endlessBytes = std::max<qint64>(1, chunkBytes);
+    m_trickle.start(std::max(1, intervalMs));
 }
 
 bool ServerConnection::pumpDirectly()
@@ -166,6 +174,11 @@ bool ServerConnection::pumpDirectly()
 
 void ServerConnection::pump()
 {
+    if (m_endlessBytes > 0) {
+        if (sender() == &m_trickle && m_socket->state() == QAbstractSocket::ConnectedState)
+            m_socket->write(QByteArray(m_endlessBytes, ' '));
+        return;
+    }
     if (!m_file || m_finished)
         return;
     if (pumpDirectly())

@@ -33,6 +33,9 @@ public:
     // then the ending; with `trickleBytes`, that many bytes every `trickleIntervalMs`.
     void sendFile(const QString &path, const QByteArray &contentType, qint64 limit = -1,
                   Ending ending = Ending::close, qint64 trickleBytes = 0, int trickleIntervalMs = 0);
+    // A head without a length, then `chunkBytes` blanks every `intervalMs` until the client
+    // goes: a body that never ends yet never pauses long enough for an idle limit.
+    void sendEndless(const QByteArray &contentType, qint64 chunkBytes, int intervalMs);
 
     QTcpSocket *socket() const { return m_socket; }
 
@@ -41,6 +44,7 @@ Q_SIGNALS:
 
 private:
     void readRequest();
+    // Without a Content-Length when `length` is negative (the body ends with the connection).
     void writeHead(int status, const QByteArray &contentType, qint64 length,
                    const QList<std::pair<QByteArray, QByteArray>> &extraHeaders = {});
     void pump();
@@ -59,6 +63,7 @@ private:
     uchar *m_mapped = nullptr;
     Ending m_ending = Ending::close;
     qint64 m_trickleBytes = 0;
+    qint64 m_endlessBytes = 0;
     QTimer m_trickle;
     bool m_finished = false;
 };

@@ -49,7 +49,7 @@ void saveAboutShots(ThemeMode mode, const QDir &dir, const QString &suffix,
     const std::unique_ptr<PreferenceStore> store =
         PreferenceStore::open(data.filePath(QStringLiteral("preferences.json")));
     UpdateCheckServiceOptions options;
-    options.fetch = [](QUrl) -> QCoro::Task<QString> {
+    options.fetch = [](QUrl, std::shared_ptr<FeedFetchStop>) -> QCoro::Task<QString> {
         co_return QStringLiteral(
             R"({"version":"1.1.0","build":2,"downloadPage":"https://quillmere.app/download"})");
     };
