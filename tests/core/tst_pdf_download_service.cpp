@@ -289,6 +289,64 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestCount(kPdfPath), 2);
     }
 
+    // The cached file's bytes change but not its length: the check at start-up hashes the file,
+    // drops it and the refresh fetches the document again.
+    void cachedBytesChangedInPlace()
+    {
+        Fixture f;
+        const QByteArray pdf = samplePdf(150 * 1024);
+        f.publish(pdf);
+        f.start();
+        f.refresh();
+        const QString cached = f.cachePath(QStringLiteral("user_manual.pdf"));
+        QByteArray damaged = readFile(cached);
+        damaged[damaged.size() / 2] = char(damaged.at(damaged.size() / 2) ^ 0x5a);
+        writeFile(cached, damaged);
+        QCOMPARE(QFileInfo(cached).size(), pdf.size());
+
+        PdfDownloadService &next = f.start();
+        QVERIFY(!next.snapshot().hasCachedPdf);
+        f.refresh();
+        QCOMPARE(f.server.requestCount(kPdfPath), 2);
+        QVERIFY(next.snapshot().hasCachedPdf);
+        QCOMPARE(readFile(cached), pdf);
+    }
+
+    // A new version that fails its checksum leaves the verified earlier one where it was: still
+    // shown, still on disk, its manifest still the stored one.
+    void failingNewVersionKeepsTheVerifiedCopy()
+    {
+        Fixture f;
+        const QByteArray first = samplePdf(100 * 1024, 'a');
+        f.publish(first, QStringLiteral("1.0"));
+        PdfDownloadService &service = f.start();
+        f.refresh();
+        const std::optional<QString> shown = service.snapshot().cachedFilePath;
+        QVERIFY(shown);
+        const QString storedManifest =
+            f.store->getString(QStringLiteral("pdf_download_service.user_manual_manifest")).value_or(QString());
+        QVERIFY(storedManifest.contains(digestOf(first)));
+
+        const QByteArray second = samplePdf(120 * 1024, 'b');
+        writeFile(f.serverRoot.filePath(QStringLiteral("documents/user-manual.pdf")), second);
+        writeFile(f.serverRoot.filePath(QStringLiteral("documents/user-manual.manifest.json")),
+                  manifestText(QStringLiteral("2.0"), digestOf(samplePdf(120 * 1024, 'c')), second.size()));
+        f.refresh();
+        QCOMPARE(service.snapshot().failure, std::optional<PdfDownloadFailure>(PdfDownloadFailure::invalidFile));
+        QCOMPARE(service.snapshot().cachedFilePath, shown);
+        QVERIFY(service.snapshot().hasCachedPdf);
+        QCOMPARE(readFile(*shown), first);
+        QCOMPARE(f.store->getString(QStringLiteral("pdf_download_service.user_manual_manifest")),
+                 std::optional<QString>(storedManifest));
+        QVERIFY(readFile(f.cachePath(QStringLiteral("user_manual.manifest.json"))).contains(digestOf(first).toLatin1()));
+        QCOMPARE(f.temporaryFiles(), QStringList());
+
+        // And the next start still finds it current, without a download.
+        PdfDownloadService &next = f.start();
+        QVERIFY(next.snapshot().hasCachedPdf);
+        QCOMPARE(readFile(*next.snapshot().cachedFilePath), first);
+    }
+
     void invalidManifest_data()
     {
         QTest::addColumn<QByteArray>("body");

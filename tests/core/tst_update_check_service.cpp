@@ -5,6 +5,7 @@
 #include "platform/core/preference_keys.h"
 #include "platform/core/preference_store.h"
 #include "services/update_check_service.h"
+#include "task_test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
@@ -24,26 +25,6 @@ namespace {
 
 const QString kFeedPath = QStringLiteral("/latest.json");
 const QString kWebsite = QStringLiteral("https://quillmere.app");
-
-template<typename T> T runTask(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> { result = co_await std::move(task); };
-    auto running = runner();
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000); }();
-    return result.value_or(T{});
-}
-
-void runTask(QCoro::Task<> task)
-{
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        co_await std::move(task);
-        done = true;
-    };
-    auto running = runner();
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-}
 
 // A valid feed padded with blanks to exactly `size` bytes.
 QByteArray feedOfSize(qint64 size)
@@ -108,7 +89,7 @@ private Q_SLOTS:
     {
         m_server.reset();
         if (m_store)
-            runTask(m_store->flush());
+            test::awaitTask(m_store->flush());
         m_store.reset();
         QFile::remove(m_data.filePath(QStringLiteral("preferences.json")));
     }
@@ -215,7 +196,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         serveFeed(body);
         const auto service = makeService();
-        const std::optional<AppRelease> release = runTask(service->findNewerRelease());
+        const std::optional<AppRelease> release = test::awaitTask(service->findNewerRelease());
         QCOMPARE(release ? release->label() : QString(), label);
         QCOMPARE(m_log.size(), 1);
         QVERIFY2(m_log.first().startsWith(line), qPrintable(m_log.first()));
@@ -256,7 +237,7 @@ private Q_SLOTS:
         const auto service = makeService(runningAs("1.4.0", "57"), 300ms);
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!runTask(service->findNewerRelease()));
+        QVERIFY(!test::awaitTask(service->findNewerRelease()));
         QCOMPARE(m_log.size(), 1);
         QVERIFY2(m_log.first().startsWith(line), qPrintable(m_log.first()));
         QVERIFY(clock.elapsed() < 5000);
@@ -294,7 +275,7 @@ private Q_SLOTS:
         feed.write("{\"version\":\"2.0.0\",\"build\":3}");
         feed.close();
         const auto service = makeService(runningAs("1.0.0", "not a number"));
-        const std::optional<AppRelease> release = runTask(service->findNewerRelease());
+        const std::optional<AppRelease> release = test::awaitTask(service->findNewerRelease());
         QVERIFY(release);
         QCOMPARE(*release, (AppRelease{QStringLiteral("2.0.0"), 3, kWebsite}));
         QCOMPARE(m_log, QStringList{QStringLiteral("[UpdateCheck] 2.0.0 (3) is available.")});
@@ -308,7 +289,7 @@ private Q_SLOTS:
         options.packageInfo = runningAs("1.0.0", "1");
         options.logLine = [this](const QString &line) { m_log.append(line); };
         UpdateCheckService service(*m_store, base.toString() + kFeedPath, std::move(options));
-        QVERIFY(!runTask(service.findNewerRelease()));
+        QVERIFY(!test::awaitTask(service.findNewerRelease()));
         QCOMPARE(m_log.size(), 1);
         QVERIFY(m_log.first().startsWith(QStringLiteral("[UpdateCheck] check failed: ")));
     }
@@ -320,12 +301,12 @@ private Q_SLOTS:
         {
             const auto service = makeService();
             UpdateNoticeController notice(service.get());
-            runTask(notice.check());
+            test::awaitTask(notice.check());
             QVERIFY(notice.release());
             QVERIFY(!notice.isSkipped());
-            runTask(notice.skip());
+            test::awaitTask(notice.skip());
             QVERIFY(notice.isSkipped());
-            runTask(m_store->flush());
+            test::awaitTask(m_store->flush());
         }
         // The next run reads the store from its file.
         m_store = PreferenceStore::open(m_data.filePath(QStringLiteral("preferences.json")));
@@ -334,7 +315,7 @@ private Q_SLOTS:
         {
             const auto service = makeService();
             UpdateNoticeController notice(service.get());
-            runTask(notice.check());
+            test::awaitTask(notice.check());
             QVERIFY(notice.isSkipped());
             QVERIFY(!notice.isDismissed());
             QCOMPARE(m_log, QStringList{QStringLiteral(
@@ -343,7 +324,7 @@ private Q_SLOTS:
         serveFeed("{\"version\":\"1.5.0\",\"build\":2}");
         const auto service = makeService();
         UpdateNoticeController notice(service.get());
-        runTask(notice.check());
+        test::awaitTask(notice.check());
         QCOMPARE(notice.release()->label(), QStringLiteral("1.5.0 (2)"));
         QVERIFY(!notice.isSkipped());
     }
@@ -353,7 +334,7 @@ private Q_SLOTS:
         serveFeed("{\"version\":\"1.5.0\",\"build\":1}");
         const auto service = makeService();
         UpdateNoticeController notice(service.get());
-        runTask(notice.check());
+        test::awaitTask(notice.check());
         int changes = 0;
         connect(&notice, &Observable::changed, this, [&] { ++changes; });
         notice.dismiss();
@@ -363,15 +344,15 @@ private Q_SLOTS:
         // Nothing of it is stored: the next run shows the notice again.
         QVERIFY(!m_store->containsKey(prefkeys::skippedRelease));
         UpdateNoticeController nextRun(service.get());
-        runTask(nextRun.check());
+        test::awaitTask(nextRun.check());
         QVERIFY(nextRun.release() && !nextRun.isDismissed() && !nextRun.isSkipped());
     }
 
     void withoutServiceNothingIsChecked()
     {
         UpdateNoticeController notice(nullptr);
-        runTask(notice.check());
-        runTask(notice.skip());
+        test::awaitTask(notice.check());
+        test::awaitTask(notice.skip());
         QVERIFY(!notice.release());
         QVERIFY(!notice.isSkipped());
         QCOMPARE(m_server->requestCount(kFeedPath), 0);

@@ -59,5 +59,26 @@ wait_for_line "Launch options: page 2 of user_manual.pdf is shown"
 timeout 20 "$binary" --open settings >"$work/out-fourth.log" 2>&1 || fail "the fourth start did not end with 0"
 wait_for_line "Navigated to 9"
 [ "$(xdotool search --onlyvisible --name '^Quillmere$' | wc -l)" -eq 1 ] || fail "a second window appeared"
+
+# One instance per data folder: a start over another data folder runs a window of its own
+# beside the first, and a start over the first folder still reaches the first window.
+other="$work/other-data"
+mkdir -p "$other"
+XDG_DATA_HOME="$other" "$binary" >"$work/out-other.log" 2>&1 &
+other_app=$!
+for _ in $(seq 1 300); do
+  [ "$(xdotool search --onlyvisible --name '^Quillmere$' | wc -l)" -eq 2 ] && break
+  kill -0 "$other_app" 2>/dev/null || fail "the start over another data folder ended: $(cat "$work/out-other.log")"
+  sleep 0.1
+done
+[ "$(xdotool search --onlyvisible --name '^Quillmere$' | wc -l)" -eq 2 ] || fail "no second window for another data folder"
+timeout 20 "$binary" --open support >"$work/out-fifth.log" 2>&1 || fail "the fifth start did not end with 0"
+wait_for_line "Navigated to 107"
+[ "$(xdotool search --onlyvisible --name '^Quillmere$' | wc -l)" -eq 2 ] || fail "a third window appeared"
+grep -q "Navigated to 0" "$other/Quillmere/logs/quillmere.log" 2>/dev/null || fail "the other instance has no log of its own"
+grep -q "Navigated to 107" "$other/Quillmere/logs/quillmere.log" &&
+  fail "the start over the first data folder reached the other instance"
+kill "$other_app"
+wait "$other_app" 2>/dev/null || true
 quit
-echo "PASS: --version, --help and mistakes; --open --page at start; later starts hand over, past the last page too"
+echo "PASS: --version, --help and mistakes; --open --page at start; later starts hand over, past the last page too; one instance per data folder"
