@@ -191,6 +191,20 @@ struct Fixture
         return test::awaitTask(service().composeSupportEmail(type, summary, description, includeLogs), 15000);
     }
 
+    // A bug report with the logs through the desktop's own tools (the system's xdg-email and
+    // xdg-mime, with whatever stand-ins the test put before them), not the recording fakes.
+    SupportComposeResult composeThroughTheDesktop(const QString &summary = QStringLiteral("S"),
+                                                  const QString &description = QStringLiteral("D"))
+    {
+        writeFile(currentLog(), "log\n");
+        SupportEmailServiceOptions desktop = options();
+        desktop.canAttachFiles = {};
+        desktop.composeWithAttachments = {};
+        SupportEmailService own(desktop);
+        return test::awaitTask(
+            own.composeSupportEmail(SupportRequestType::bugReport, summary, description, true), 15000);
+    }
+
     QString currentLog() const { return logsDir + QStringLiteral("/quillmere.log"); }
     QString previousLog() const { return logsDir + QStringLiteral("/quillmere.log.1"); }
 
@@ -585,14 +599,7 @@ private Q_SLOTS:
             QSKIP("xdg-utils is not installed");
         Fixture f;
         const StandInMailProgram mail;
-        writeFile(f.currentLog(), "log\n");
-        SupportEmailServiceOptions options = f.options();
-        options.canAttachFiles = {};
-        options.composeWithAttachments = {};
-        SupportEmailService service(options);
-
-        const SupportComposeResult result = test::awaitTask(
-            service.composeSupportEmail(SupportRequestType::bugReport, summary, description, true), 15000);
+        const SupportComposeResult result = f.composeThroughTheDesktop(summary, description);
         QCOMPARE(int(result.status), int(SupportComposeStatus::composerLaunchedVerifyAttachment));
         QVERIFY(result.attachmentPath);
         const QStringList received = mail.received();
@@ -621,14 +628,7 @@ private Q_SLOTS:
         StandInTools tools;
         f.tmpDir = f.temp.filePath(QStringLiteral("back\\slash"));
         QVERIFY(QDir().mkpath(f.tmpDir));
-        writeFile(f.currentLog(), "log\n");
-        SupportEmailServiceOptions options = f.options();
-        options.canAttachFiles = {};
-        options.composeWithAttachments = {};
-        SupportEmailService service(options);
-
-        const SupportComposeResult result = test::awaitTask(
-            service.composeSupportEmail(SupportRequestType::bugReport, "S", "D", true), 15000);
+        const SupportComposeResult result = f.composeThroughTheDesktop();
         QCOMPARE(int(result.status), int(SupportComposeStatus::mailtoManualAttach));
         QVERIFY(!QFileInfo::exists(tools.recordFile()));
         QCOMPARE(f.mailtoCalls.size(), size_t(1));
@@ -660,14 +660,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expectedLines);
         Fixture f;
         StandInTools tools(mailHandler, exitStatus);
-        writeFile(f.currentLog(), "log\n");
-        SupportEmailServiceOptions options = f.options();
-        options.canAttachFiles = {};
-        options.composeWithAttachments = {};
-        SupportEmailService service(options);
-
-        const SupportComposeResult result = test::awaitTask(
-            service.composeSupportEmail(SupportRequestType::bugReport, "S", "D", true), 15000);
+        const SupportComposeResult result = f.composeThroughTheDesktop();
         QCOMPARE(int(result.status), int(SupportComposeStatus::mailtoManualAttach));
         QVERIFY(result.attachmentPath);
         QCOMPARE(QFileInfo::exists(tools.recordFile()), composerRuns);

@@ -1,3 +1,4 @@
+#include "app_window_test_support.h"
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "document_server.h"
 #include "input/app_action_dispatcher.h"
@@ -438,13 +439,8 @@ private Q_SLOTS:
     void actionsFollowTheShownDocument()
     {
         QWidget window;
-        auto *root = new MyApp(
-            *m_store, StartupValues{ThemeMode::light},
-            [](RootDestination index, RootDestination active, const WebViewPageGenerations &generations,
-               const WebViewNavigationStateCallback &onState) {
-                return buildPageForDestination(index, active, generations, onState);
-            },
-            ShellServices{m_handbook.get(), m_manual.get()}, &window);
+        auto *root = new MyApp(*m_store, StartupValues{ThemeMode::light}, test::applicationPageBuilder(),
+                               ShellServices{m_handbook.get(), m_manual.get()}, &window);
         root->resize(1100, 800);
         window.resize(1100, 800);
         window.show();
