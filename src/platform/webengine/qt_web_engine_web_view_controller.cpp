@@ -61,7 +61,7 @@ public:
     // True when the address may load here; otherwise it has been dealt with.
     bool admit(const QUrl &url)
     {
-        switch (webViewLinkDisposition(url)) {
+        switch (webViewLinkDisposition(url, WebViewFrame::main)) {
         case WebViewLinkDisposition::loadInView:
             return true;
         case WebViewLinkDisposition::openExternally:
