@@ -89,6 +89,8 @@ public:
     }
 
 protected:
+    // Addresses of other applications arrive here only after the user interacted with the
+    // page (the policy above); of those, only a followed link counts as the user's.
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
         return admit(url, isMainFrame ? WebViewFrame::main : WebViewFrame::sub,
