@@ -1,5 +1,7 @@
 #include "models/app_release.h"
 
+#include "platform/core/link_scheme_policy.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -64,9 +66,7 @@ AppRelease AppRelease::fromFeed(const QString &json, const QString &fallbackDown
     // local file or another scheme a desktop handler would run.
     const QJsonValue page = object.value(QLatin1String("downloadPage"));
     const QUrl address(page.toString(), QUrl::StrictMode);
-    const bool webAddress =
-        page.isString() && address.isValid() && !address.host().isEmpty() &&
-        (address.scheme() == QLatin1String("https") || address.scheme() == QLatin1String("http"));
+    const bool webAddress = page.isString() && isWebAddress(address);
     return AppRelease{version.toString(), qint64(number),
                       webAddress ? page.toString() : fallbackDownloadPage};
 }

@@ -3,6 +3,7 @@
 #include "foundation/async.h"
 #include "navigation/web_view_navigation_controller.h"
 #include "navigation/web_view_zoom_target.h"
+#include "platform/core/link_scheme_policy.h"
 #include "platform/ui/platform_web_view_snapshotter.h"
 #include "services/platform_web_view_media_controller.h"
 #include "services/platform_web_view_zoom_controller.h"
@@ -215,12 +216,7 @@ std::optional<QUrl> EmbeddedWebViewPage::parseWebUri(const QString &text)
     if (text.isEmpty())
         return std::nullopt;
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return std::nullopt;
-    if (url.host().isEmpty())
+    if (!isWebAddress(url))
         return std::nullopt;
     return url;
 }

@@ -64,15 +64,15 @@ QCoro::Task<> followPdfLink(PdfLink link, SharedPdfViewerControllerHolder &holde
         co_return;
 
     const QString address = link.address;
-    const QUrl url(address);
-    if (!isLaunchableLinkScheme(url)) {
+    const std::optional<QUrl> url = launchableLinkAddress(QUrl(address));
+    if (!url) {
         logLine(QStringLiteral("refused PDF link %1 (unsupported scheme).").arg(address));
         if (onFailure)
             onFailure();
         co_return;
     }
     try {
-        const bool opened = co_await launcher(url);
+        const bool opened = co_await launcher(*url);
         if (opened)
             co_return;
         logLine(QStringLiteral("unable to open PDF link %1 (no application opened it).").arg(address));

@@ -23,7 +23,8 @@ bool isAbsolutePdfFilePath(const QString &path);
 QColor pdfLinkColor(const AppTheme &theme);
 
 // Internal destinations go through the holder at the current zoom; http, https and mailto
-// open in the desktop's application; every other scheme is refused. A refused or failed
+// (rebuilt with its message fields only) open in the desktop's application; every other
+// scheme is refused. A refused or failed
 // address calls `onFailure` (never an internal jump); everything is logged.
 QCoro::Task<> followPdfLink(PdfLink link, SharedPdfViewerControllerHolder &holder,
                             std::function<void()> onFailure,

@@ -17,6 +17,7 @@
 #include "widget_test_support.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -46,8 +47,14 @@ const QByteArray kLinksPage = R"(<!doctype html><html><head><title>Links</title>
 <p><a id="file" href="file:/etc/hostname">file</a></p>
 <p><a id="custom" href="quillmere-test:run">custom</a></p>
 <p><a id="customWindow" target="_blank" href="quillmere-test:window">custom window</a></p>
-<p><a id="mail" href="mailto:help@example.org?subject=Hi">mail</a></p>
+<p><a id="mail" href="mailto:help@example.org?subject=Hi&attach=/etc/hostname">mail</a></p>
 <p><a id="window" target="_blank" href="../community/events/">events</a></p></body></html>)";
+// Links inside a frame made from a data: address, one above the other.
+const QByteArray kFramesPage = R"(<!doctype html><html><head><title>Frames</title></head>
+<body style="margin: 0"><iframe id="frame" style="border: 0; width: 400px; height: 200px"
+src="data:text/html,<body style='margin: 0'><a style='display: block; height: 60px; font-size: 40px'
+href='quillmere-test:frame'>custom</a><a style='display: block; height: 60px; font-size: 40px'
+href='mailto:frame@example.org?body=Hello&attach=/etc/hostname'>mail</a></body>"></iframe></body></html>)";
 const QByteArray kEventsPage = R"(<!doctype html><html><head><title>Events</title></head>
 <body><h1>Events</h1></body></html>)";
 // A media element that keeps playing whatever the pause script does.
@@ -67,6 +74,18 @@ Object.defineProperty(tune, 'paused', { get: function () { return !playing; } })
 tune.pause = function () { playing = false; window.pauseCalls++; };
 tune.play = function () { playing = true; window.playCalls++; return Promise.resolve(); };
 </script></body></html>)";
+
+// Stands in for the desktop's handler of a scheme (QDesktopServices::setUrlHandler).
+class UrlHandlerSpy : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
 
 struct PageUnderTest
 {
@@ -124,6 +143,62 @@ struct PageUnderTest
     }
 };
 
+// A controller in a plain view, with the application's launcher and the desktop's handlers
+// of mailto and of a custom scheme replaced by recorders.
+struct GuardedView
+{
+    QWebEngineProfile profile;
+    QList<QUrl> launched;
+    UrlHandlerSpy desktop;
+    QtWebEngineWebViewController controller;
+    QWebEngineView view;
+
+    explicit GuardedView(ExternalLaunchThrottle throttle = ExternalLaunchThrottle())
+        : controller(
+              &profile, nullptr,
+              [this](QUrl url) -> QCoro::Task<bool> {
+                  launched << url;
+                  co_return true;
+              },
+              std::move(throttle))
+    {
+        for (const char *scheme : {"mailto", "quillmere-test"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "open");
+        view.setPage(controller.page());
+        view.resize(800, 600);
+        view.show();
+    }
+    ~GuardedView()
+    {
+        for (const char *scheme : {"mailto", "quillmere-test"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    bool load(const QUrl &url)
+    {
+        QSignalSpy finished(&controller, &WebViewController::loadFinished);
+        controller.loadUrl(url);
+        return QTest::qWaitForWindowExposed(&view) &&
+               QTest::qWaitFor([&finished] { return finished.count() >= 1; }, kLoadTimeoutMs);
+    }
+
+    // The centre of an element of the page, in the view.
+    QPoint centreOf(const QString &id)
+    {
+        std::optional<QVariant> centre;
+        controller.runJavaScript(
+            QStringLiteral("(function () { var r = document.getElementById('%1').getBoundingClientRect();"
+                           " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                .arg(id),
+            [&centre](const QVariant &value) { centre = value; });
+        (void)QTest::qWaitFor([&centre] { return centre.has_value(); }, 15000);
+        const QVariantList xy = centre.value_or(QVariant()).toList();
+        return QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+    }
+
+    void click(QPoint at) { QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, at); }
+    void click(const QString &id) { click(centreOf(id)); }
+};
 } // namespace
 
 class TestQtWebEngineWebView : public QObject
@@ -142,6 +217,7 @@ private Q_SLOTS:
             {"playing", kPlayingMediaPage},
             {"form", kFormPage},
             {"links", kLinksPage},
+            {"frames", kFramesPage},
         };
         for (const auto &[folder, html] : pages) {
             const QString dir = m_pages.filePath(QString::fromLatin1(folder));
@@ -308,50 +384,81 @@ private Q_SLOTS:
     }
 
     // Clicked links: web addresses load inside the view (also those asking for a new window),
-    // mailto goes to the desktop's handler, no other scheme reaches an application.
+    // mailto goes to the application's launcher with its message fields only, no other scheme
+    // reaches an application, and the engine hands nothing to the desktop itself.
     void pagesOnlyReachWebAddressesAndMail()
     {
-        QWebEngineProfile profile;
-        QList<QUrl> launched;
-        QtWebEngineWebViewController controller(&profile, nullptr,
-                                                [&launched](QUrl url) -> QCoro::Task<bool> {
-                                                    launched << url;
-                                                    co_return true;
-                                                });
-        QWebEngineView view;
-        view.setPage(controller.page());
-        view.resize(800, 600);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        GuardedView t(ExternalLaunchThrottle(std::chrono::hours(1)));
         const QUrl home(url(*m_server, QStringLiteral("links/")));
         const QUrl events(url(*m_server, QStringLiteral("community/events/")));
-        QSignalSpy finished(&controller, &WebViewController::loadFinished);
-        controller.loadUrl(home);
-        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, kLoadTimeoutMs);
+        QVERIFY(t.load(home));
 
-        const auto click = [&](const QString &id) {
-            std::optional<QVariant> centre;
-            controller.runJavaScript(
-                QStringLiteral("(function () { var r = document.getElementById('%1').getBoundingClientRect();"
-                               " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-                    .arg(id),
-                [&centre](const QVariant &value) { centre = value; });
-            QTRY_VERIFY(centre.has_value());
-            const QVariantList xy = centre->toList();
-            QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},
-                              QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
-        };
         for (const QString &id :
              {QStringLiteral("file"), QStringLiteral("custom"), QStringLiteral("customWindow")})
-            click(id);
-        click(QStringLiteral("mail"));
-        QTRY_COMPARE(launched, QList<QUrl>{QUrl(QStringLiteral("mailto:help@example.org?subject=Hi"))});
+            t.click(id);
+        t.click(QStringLiteral("mail"));
+        QTRY_COMPARE(t.launched, QList<QUrl>{QUrl(QStringLiteral("mailto:help@example.org?subject=Hi"))});
+        // A second application within the interval is one too many.
+        t.click(QStringLiteral("mail"));
         QTest::qWait(300);
-        QCOMPARE(controller.currentUrl(), home);
+        QCOMPARE(t.launched.size(), 1);
+        QCOMPARE(t.controller.currentUrl(), home);
 
-        click(QStringLiteral("window"));
-        QTRY_COMPARE_WITH_TIMEOUT(controller.currentUrl(), events, kLoadTimeoutMs);
-        QCOMPARE(launched.size(), 1);
+        t.click(QStringLiteral("window"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.controller.currentUrl(), events, kLoadTimeoutMs);
+        QCOMPARE(t.launched.size(), 1);
+        QCOMPARE(t.desktop.opened, QList<QUrl>());
+    }
+
+    // Links inside a frame follow the same rules as those of the page.
+    void frameLinksFollowThePageRules()
+    {
+        GuardedView t;
+        const QUrl home(url(*m_server, QStringLiteral("frames/")));
+        QVERIFY(t.load(home));
+        const QPoint frame = t.centreOf(QStringLiteral("frame"));
+        const QPoint topLeft = frame - QPoint(200, 100);
+
+        t.click(topLeft + QPoint(40, 30)); // the custom scheme
+        QTest::qWait(500);
+        QCOMPARE(t.desktop.opened, QList<QUrl>());
+        QCOMPARE(t.launched, QList<QUrl>());
+
+        t.click(topLeft + QPoint(40, 90)); // mailto
+        QTRY_COMPARE(t.launched, QList<QUrl>{QUrl(QStringLiteral("mailto:frame@example.org?body=Hello"))});
+        QCOMPARE(t.desktop.opened, QList<QUrl>());
+        QCOMPARE(t.controller.currentUrl(), home);
+    }
+
+    // Without a click a page opens no window and reaches no application, whatever it asks.
+    void scriptsAloneReachNothing_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("custom scheme") << "location.href = 'quillmere-test:script'";
+        QTest::newRow("file") << "location.href = 'file:///etc/hostname'";
+        QTest::newRow("mailto") << "location.href = 'mailto:help@example.org'";
+        QTest::newRow("custom scheme in a frame")
+            << "var f = document.createElement('iframe'); f.src = 'quillmere-test:frame';"
+               " document.body.appendChild(f)";
+        QTest::newRow("mailto window") << "window.open('mailto:help@example.org')";
+        QTest::newRow("web window") << "window.open('../community/events/')";
+        QTest::newRow("mail in a loop")
+            << "var n = 0; var timer = setInterval(function () {"
+               " location.href = 'mailto:help@example.org?n=' + n; if (++n > 5) clearInterval(timer); }, 50)";
+    }
+
+    void scriptsAloneReachNothing()
+    {
+        QFETCH(QString, statement);
+        GuardedView t;
+        const QUrl home(url(*m_server, QStringLiteral("links/")));
+        QVERIFY(t.load(home));
+        t.controller.runJavaScript(QStringLiteral("setTimeout(function () { %1; }, 0); true").arg(statement),
+                                   {});
+        QTest::qWait(1000);
+        QCOMPARE(t.launched, QList<QUrl>());
+        QCOMPARE(t.desktop.opened, QList<QUrl>());
+        QCOMPARE(t.controller.currentUrl(), home);
     }
 
 private:

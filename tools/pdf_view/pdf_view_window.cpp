@@ -3,6 +3,7 @@
 #include "navigation/pdf_navigation_session_state.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdf/viewer_text_searcher.h"
+#include "platform/core/link_scheme_policy.h"
 #include "views/zoom_popover.h"
 
 #include "pdfviewer/pdf_document.h"
@@ -196,11 +197,8 @@ void PdfViewWindow::handleLink(const PdfLink &link)
         m_controller->goToDestination(*link.destination);
         return;
     }
-    const QUrl url(link.address);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-        scheme == QLatin1String("mailto")) {
-        if (!QDesktopServices::openUrl(url))
+    if (const std::optional<QUrl> url = launchableLinkAddress(QUrl(link.address))) {
+        if (!QDesktopServices::openUrl(*url))
             statusBar()->showMessage(QStringLiteral("No application opened %1").arg(link.address), 4000);
     } else {
         statusBar()->showMessage(QStringLiteral("Refused link %1 (unsupported scheme)").arg(link.address),

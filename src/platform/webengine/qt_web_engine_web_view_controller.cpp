@@ -44,47 +44,66 @@ void logLine(const QString &message)
                   QStringLiteral("while logging a web link"));
 }
 
-// Web addresses load inside the view; a page cannot make the engine hand any other address
-// to the desktop: mailto goes to the desktop's handler, every other scheme is refused.
+// Web addresses load inside the view, and frames also what pages are made of; a page cannot
+// make the engine hand any other address to the desktop: mailto goes to our launcher, every
+// other scheme is refused. The rules are those of webViewLinkDisposition, in every frame.
 class GuardedWebEnginePage : public QWebEnginePage
 {
 public:
-    GuardedWebEnginePage(QWebEngineProfile *profile, ExternalUrlLauncher launcher, QObject *parent)
+    GuardedWebEnginePage(QWebEngineProfile *profile, ExternalUrlLauncher launcher,
+                         ExternalLaunchThrottle throttle, QObject *parent)
         : QWebEnginePage(profile, parent)
         , m_launcher(std::move(launcher))
+        , m_throttle(std::move(throttle))
     {
-        // Other schemes reach the desktop only after a click, and only through
-        // acceptNavigationRequest below, which never lets the engine launch anything itself.
+        // Qt asks acceptNavigationRequest about an address of another application only under
+        // this policy, and only after the user interacted with the page (turned off, it asks
+        // nothing and mail links go dead). acceptNavigationRequest answers false for every such
+        // address, so the engine itself never launches one.
         settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+        // Windows open only from a click; the new-window handler checks that again.
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     }
 
-    // True when the address may load here; otherwise it has been dealt with.
-    bool admit(const QUrl &url)
+    // True when the address may load in `frame`; otherwise it has been dealt with. Only a
+    // user's own click may reach another application.
+    bool admit(const QUrl &url, WebViewFrame frame, bool userInitiated)
     {
-        switch (webViewLinkDisposition(url)) {
+        switch (webViewLinkDisposition(url, frame)) {
         case WebViewLinkDisposition::loadInView:
             return true;
         case WebViewLinkDisposition::openExternally:
-            startDetached(openExternally(m_launcher, url), QStringLiteral("while opening a web link"));
+            if (!userInitiated)
+                logRefused(url, QStringLiteral("not opened by the user"));
+            else if (!m_throttle.tryLaunch())
+                logRefused(url, QStringLiteral("another application was opened less than a second ago"));
+            else if (const std::optional<QUrl> address = launchableLinkAddress(url))
+                startDetached(openExternally(m_launcher, *address),
+                              QStringLiteral("while opening a web link"));
             return false;
         case WebViewLinkDisposition::refuse:
-            logLine(QStringLiteral("refused web link %1 (unsupported scheme).")
-                        .arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+            logRefused(url, QStringLiteral("unsupported scheme"));
             return false;
         }
         return false;
     }
 
 protected:
+    // Addresses of other applications arrive here only after the user interacted with the
+    // page (the policy above); of those, only a followed link counts as the user's.
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        // Frames of the page load what the page itself is made of (about:blank, data:).
-        if (!isMainFrame)
-            return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-        return admit(url);
+        return admit(url, isMainFrame ? WebViewFrame::main : WebViewFrame::sub,
+                     type == NavigationTypeLinkClicked);
     }
 
 private:
+    static void logRefused(const QUrl &url, const QString &reason)
+    {
+        logLine(QStringLiteral("refused web link %1 (%2).")
+                    .arg(url.toDisplayString(QUrl::RemoveUserInfo), reason));
+    }
+
     static QCoro::Task<> openExternally(ExternalUrlLauncher launcher, QUrl url)
     {
         if (!launcher || !co_await launcher(url))
@@ -93,6 +112,7 @@ private:
     }
 
     ExternalUrlLauncher m_launcher;
+    ExternalLaunchThrottle m_throttle;
 };
 
 // Shows a page over the whole screen while a video of it asks to, then hands the page back
@@ -126,9 +146,10 @@ private:
 } // namespace
 
 QtWebEngineWebViewController::QtWebEngineWebViewController(QWebEngineProfile *profile, QObject *parent,
-                                                           ExternalUrlLauncher launcher)
+                                                           ExternalUrlLauncher launcher,
+                                                           ExternalLaunchThrottle throttle)
     : WebViewController(parent)
-    , m_page(new GuardedWebEnginePage(profile, std::move(launcher), this))
+    , m_page(new GuardedWebEnginePage(profile, std::move(launcher), std::move(throttle), this))
 {
     // Search, paging and highlights run through the application's own script, in a world the
     // page's scripts cannot reach.
@@ -179,10 +200,17 @@ QtWebEngineWebViewController::QtWebEngineWebViewController(QWebEngineProfile *pr
     });
     for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
         connect(m_page->action(action), &QAction::enabledChanged, this, &WebViewController::historyChanged);
-    // Links that ask for a new window open in this one: the application has no other.
+    // Links that ask for a new window open in this one: the application has no other. A page
+    // opens none on its own.
     connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
-        if (static_cast<GuardedWebEnginePage *>(m_page)->admit(request.requestedUrl()))
-            m_page->load(request.requestedUrl());
+        const QUrl url = request.requestedUrl();
+        if (!request.isUserInitiated()) {
+            logLine(QStringLiteral("refused web window %1 (not opened by the user).")
+                        .arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+            return;
+        }
+        if (static_cast<GuardedWebEnginePage *>(m_page)->admit(url, WebViewFrame::main, true))
+            m_page->load(url);
     });
 }
 

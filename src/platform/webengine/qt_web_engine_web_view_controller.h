@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/external_launch_throttle.h"
 #include "platform/core/web_view_controller.h"
 #include "platform/ui/external_url_launcher.h"
 
@@ -17,9 +18,11 @@ class QtWebEngineWebViewController : public WebViewController
     Q_OBJECT
 
 public:
-    // Links to mailto addresses go to `launcher`; pages never reach other applications.
+    // Links to mailto addresses go to `launcher`, at most as often as `throttle` lets them;
+    // pages never reach other applications.
     QtWebEngineWebViewController(QWebEngineProfile *profile, QObject *parent = nullptr,
-                                 ExternalUrlLauncher launcher = &openUrlInExternalApplication);
+                                 ExternalUrlLauncher launcher = &openUrlInExternalApplication,
+                                 ExternalLaunchThrottle throttle = ExternalLaunchThrottle());
     ~QtWebEngineWebViewController() override;
 
     QWebEnginePage *page() const { return m_page; }
