@@ -1,5 +1,6 @@
 // Web page search, paging, zoom and the magnifier over a real Qt WebEngine on the offscreen
 // platform, with pages served by the document server on 127.0.0.1.
+#include "app_window_test_support.h"
 #include "navigation/navigation_history_controller.h"
 #include "navigation/web_search_text.h"
 #include "navigation/web_view_navigation_controller.h"
@@ -387,19 +388,9 @@ private Q_SLOTS:
     void shellWebActionsFollowTheShownPage()
     {
         qputenv("QUILLMERE_WEB_BASE_URL", (m_server->baseUrl().toString() + QStringLiteral("/web")).toUtf8());
-        QTemporaryDir folder;
-        const std::unique_ptr<PreferenceStore> store =
-            PreferenceStore::open(folder.filePath(QStringLiteral("preferences.json")));
-        MainWindow window;
-        auto *root = new MyApp(*store, StartupValues{ThemeMode::light},
-                               [](RootDestination index, RootDestination active,
-                                  const WebViewPageGenerations &generations,
-                                  const WebViewNavigationStateCallback &onState) {
-                                   return buildPageForDestination(index, active, generations, onState);
-                               });
-        window.setContent(root);
-        window.resize(1000, 700);
-        window.show();
+        test::AppWindow app(StartupValues{ThemeMode::light}, QSize(1000, 700));
+        MainWindow &window = app.window;
+        MyApp *root = app.root;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
         AppShell &shell = root->shell();
