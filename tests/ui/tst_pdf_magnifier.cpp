@@ -100,6 +100,32 @@ struct Fixture
         return tiles;
     }
 
+    // The share of the lens's inner disc painted in the viewer's background colour.
+    double backgroundShareOfLens() const
+    {
+        const MagnifyingGlassLayout layout = content()->view().layout;
+        const QImage lens = content()->grab().toImage();
+        const QColor background = content()->source()->backgroundColor();
+        const double ratio = lens.devicePixelRatio();
+        const double inner = layout.radius * 0.8;
+        int inside = 0;
+        int grey = 0;
+        for (double y = -inner; y <= inner; y += 2) {
+            for (double x = -inner; x <= inner; x += 2) {
+                if (x * x + y * y > inner * inner)
+                    continue;
+                const QPointF at = (layout.center + QPointF(x, y)) * ratio;
+                const QColor c = lens.pixelColor(at.toPoint());
+                ++inside;
+                if (std::abs(c.red() - background.red()) <= 3 &&
+                    std::abs(c.green() - background.green()) <= 3 &&
+                    std::abs(c.blue() - background.blue()) <= 3)
+                    ++grey;
+            }
+        }
+        return inside ? double(grey) / inside : 1.0;
+    }
+
     SharedPdfViewerControllerHolder holder;
     ThemeNotifier theme;
     QWidget window;
@@ -192,6 +218,32 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!f.content()->isRendering() && f.shownTiles() == f.expectedTiles(), 10000);
         QVERIFY(f.shownTiles() != before);
         QVERIFY(replaced.size() >= 1);
+    }
+
+    // Under the tiles the lens always shows the screen as it is now: after a far move or a page
+    // change, before the new tiles render, the page shows enlarged, not the viewer's background.
+    void lensShowsTheScreenUntilNewTilesRender_data()
+    {
+        QTest::addColumn<bool>("pageChange");
+        QTest::newRow("far move") << false;
+        QTest::newRow("page change under a still glass") << true;
+    }
+
+    void lensShowsTheScreenUntilNewTilesRender()
+    {
+        QFETCH(bool, pageChange);
+        Fixture f;
+        QTRY_VERIFY_WITH_TIMEOUT(!f.content()->tiles().isEmpty() && !f.content()->isRendering(), 10000);
+        QVERIFY(f.backgroundShareOfLens() < 0.2);
+        const Tiles before = f.shownTiles();
+        if (pageChange)
+            QVERIFY(f.holder.controller().goToPage(120));
+        else
+            f.move(QPointF(-40, 250));
+        // No event has been handled since: the new pass has not run.
+        QCOMPARE(f.shownTiles(), before);
+        QVERIFY(f.shownTiles() != f.expectedTiles());
+        QVERIFY2(f.backgroundShareOfLens() < 0.2, qPrintable(QString::number(f.backgroundShareOfLens())));
     }
 
     void unchangedTilesAreReused()
