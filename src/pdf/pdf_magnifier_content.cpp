@@ -68,13 +68,10 @@ qint64 PdfMagnifierContent::tileBytes() const
 
 void PdfMagnifierContent::refreshBackdrop()
 {
-    // The enlarged pixels of the page only until the first tiles arrive: grabbing them means
-    // painting the viewer again, which is no cheaper than the tiles. Afterwards the lens keeps
-    // its tiles (drawn where they belong) over the viewer's background while new ones render.
-    if (m_tiles.isEmpty())
-        grabBackdrop(m_backdropSource);
-    else
-        clearBackdrop();
+    // Always the enlarged pixels of what is on screen now, under the tiles: after a far move
+    // or a page change the tiles kept from before lie elsewhere, and until the new ones render
+    // the lens shows the page as the screen has it, never the viewer's empty background.
+    grabBackdrop(m_backdropSource);
 }
 
 void PdfMagnifierContent::viewChanged(const MagnifyingGlassView &previous)

@@ -15,9 +15,9 @@ class PdfViewerMagnifierSource;
 class SharedPdfViewerControllerHolder;
 
 // The document under the lens, rendered afresh at the lens's own resolution (zoom x
-// magnification x device pixel ratio) with its links and search matches over it. Until the
-// first tiles arrive the enlarged pixels of the page show, and while a new pass runs the lens
-// keeps its previous picture. One render pass at a time, with at most one more to follow.
+// magnification x device pixel ratio) with its links and search matches over it, above the
+// enlarged pixels of the screen under the glass, which fill the lens wherever no tile is (yet).
+// One render pass at a time, with at most one more to follow.
 class PdfMagnifierContent : public MagnifyingGlassContent
 {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
         QImage image;
     };
 
-    // `backdropSource`: the widget whose pixels show until the tiles are there.
+    // `backdropSource`: the widget whose pixels show under the tiles.
     PdfMagnifierContent(SharedPdfViewerControllerHolder &holder, QColor linkColor, QWidget *backdropSource,
                         QWidget *parent, SourceFactory sourceFactory = {});
     ~PdfMagnifierContent() override;

@@ -35,8 +35,8 @@ constexpr qsizetype kMaxQueryCharacters = 256;
 // Combining marks count as part of the letter before them, as in the folding of lists. Matched
 // case-sensitively: ignoring case, the class would also take U+0399 and U+03B9 (the other cases
 // of the combining iota U+0345), and its possessive run would swallow a Greek iota.
-const QString kCombiningMarks = QStringLiteral(
-    "(?-i:[\\x{0300}-\\x{036F}\\x{1AB0}-\\x{1AFF}\\x{1DC0}-\\x{1DFF}\\x{20D0}-\\x{20FF}\\x{FE20}-\\x{FE2F}]*+)");
+const QString kCombiningMarks = QStringLiteral("(?-i:[\\x{0300}-\\x{036F}\\x{1AB0}-\\x{1AFF}\\x{1DC0}-\\x{"
+                                               "1DFF}\\x{20D0}-\\x{20FF}\\x{FE20}-\\x{FE2F}]*+)");
 
 bool isCombiningMark(char32_t c)
 {
@@ -96,20 +96,33 @@ const QString &realHyphen()
     return piece;
 }
 
-// A run of `count` hyphens in the query: `count` to 2 * `count` + 1 hyphens or line-end marks
-// (each hyphen finds any hyphen or a mark, and a mark may stand on either side of each), of
-// which at most `count` are real hyphens. Written as one possessive run with a look-ahead
-// that counts the real ones, instead of one optional mark per gap: with those a long run
-// failed in exponentially many ways and PCRE gave up, finding nothing.
-QString hyphenRun(qsizetype count)
+// A run of `count` hyphens in the query: each hyphen finds any hyphen or a line-end mark, and
+// a mark may stand before each of them (and after the last when the query goes on). Written
+// as possessive runs instead of one optional mark per gap: with those a long run failed in
+// exponentially many ways and PCRE gave up, finding nothing.
+QString hyphenRun(qsizetype count, bool preceded, bool followed)
 {
     const QString mark = charClass({kLineEndHyphenMarks[0], kLineEndHyphenMarks[1]});
-    return QStringLiteral("(?!(?:%1*+%2){%3})%4{%5,%6}+")
-        .arg(mark, realHyphen())
-        .arg(count + 1)
-        .arg(hyphenOrMark())
+    if (followed) {
+        // What follows cannot begin with a hyphen or a mark, so the run takes all of them up to
+        // 2 * `count` + 1; the look-ahead stops at the end of that stretch and sees that it
+        // holds no more real hyphens than the query.
+        return QStringLiteral("(?!(?:%1*+%2){%3})%4{%5,%6}+")
+            .arg(mark, realHyphen())
+            .arg(count + 1)
+            .arg(hyphenOrMark())
+            .arg(count)
+            .arg(2 * count + 1);
+    }
+    // At the end of the query the run must not look past itself: `count` hyphens, each taking
+    // a mark before it, and further hyphens in the text are left for the next match. Only when
+    // the text runs out of hyphens and marks before that does it take what is there.
+    const QString first = preceded ? mark + QStringLiteral("?+") + hyphenOrMark() : hyphenOrMark();
+    return QStringLiteral("(?>%1(?:%2?+%3){%4}|%3{%5,%6}+(?!%3))")
+        .arg(first, mark, hyphenOrMark())
+        .arg(count - 1)
         .arg(count)
-        .arg(2 * count + 1);
+        .arg(preceded ? 2 * count : 2 * count - 1);
 }
 
 const QRegularExpression &lineEndHyphenPattern()
@@ -247,7 +260,7 @@ QRegularExpression pdfSearchPattern(const QString &query)
             do
                 ++end;
             while (end < characters.size() && characters[end] == U'-' && !afterCombiningMark[end]);
-            pattern += hyphenRun(end - j) + kCombiningMarks;
+            pattern += hyphenRun(end - j, !pattern.isEmpty(), end < characters.size()) + kCombiningMarks;
             afterHyphens = true;
             j = end;
             continue;

@@ -24,6 +24,9 @@ PdfViewerMagnifierSource::PdfViewerMagnifierSource(SharedPdfViewerControllerHold
     // A new document brings other links.
     connect(&holder, &SharedPdfViewerControllerHolder::documentRefChanged, this, [this] {
         m_links.clear();
+        // Loads still running for the old document land nowhere; its pages are asked again.
+        m_linksLoading.clear();
+        ++m_documentGeneration;
         Q_EMIT changed();
     });
     followSearcher();
@@ -120,6 +123,7 @@ std::optional<QList<PdfLink>> PdfViewerMagnifierSource::linksOf(int pageIndex)
 QCoro::Task<> PdfViewerMagnifierSource::loadLinks(int pageIndex)
 {
     const QPointer<PdfViewerMagnifierSource> self(this);
+    const int generation = m_documentGeneration;
     const std::shared_ptr<PdfDocument> document = m_holder->controller().document();
     QList<PdfLink> links;
     bool loaded = false;
@@ -131,7 +135,7 @@ QCoro::Task<> PdfViewerMagnifierSource::loadLinks(int pageIndex)
             loaded = false;
         }
     }
-    if (!self)
+    if (!self || m_documentGeneration != generation)
         co_return;
     m_linksLoading.remove(pageIndex);
     // A page whose links failed keeps none and is not asked again.

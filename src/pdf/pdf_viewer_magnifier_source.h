@@ -68,6 +68,8 @@ private:
     QMetaObject::Connection m_searcherConnection;
     QHash<int, QList<PdfLink>> m_links;
     QSet<int> m_linksLoading;
+    // Counts document changes, so that a load for an older document is dropped.
+    int m_documentGeneration = 0;
     bool m_disposed = false;
 };
 

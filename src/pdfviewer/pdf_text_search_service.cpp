@@ -301,11 +301,12 @@ QCoro::Task<int> PdfTextSearchService::goToMatchOfIndex(int index)
     ensureRects(pageIndex, true);
     while (!m_rectCache.contains(key)) {
         co_await nextSignal(this, &PdfTextSearchService::changed);
-        if (!self || m_generation != generation)
+        // A new search or a reset while the rectangles were on their way cancels the jump.
+        if (!self || m_generation != generation || !m_currentIndex)
             co_return -1;
         ensureRects(pageIndex, true);
     }
-    if (!self || !m_controller)
+    if (!self || !m_controller || !m_currentIndex)
         co_return -1;
     QRectF bounds;
     for (const QRectF &rect : m_rectCache.value(key))
@@ -315,8 +316,7 @@ QCoro::Task<int> PdfTextSearchService::goToMatchOfIndex(int index)
     else
         m_controller->ensureVisible(target.pageNumber, bounds);
     // The list may have grown meanwhile; report where the match stands now.
-    const auto found = std::find(m_matches.begin(), m_matches.end(), m_matches.value(*m_currentIndex));
-    co_return found == m_matches.end() ? -1 : int(found - m_matches.begin());
+    co_return *m_currentIndex;
 }
 
 void PdfTextSearchService::paintPageMatches(QPainter &painter, const QRectF &pageRect, int pageNumber)

@@ -179,6 +179,8 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
             connect(downloads, &Observable::changed, this, [this] {
                 refreshActionHandlers();
                 refreshBarButtons();
+                // The glass button names the document's chord once the document has arrived.
+                refreshBarTooltips();
                 refreshMagnifyingGlass();
             });
     }

@@ -105,10 +105,9 @@ void MagnifyingGlass::setArea(QRectF area)
     if (area == m_area)
         return;
     m_area = area;
-    // The tip stays inside a new area, and where it lands is remembered.
+    // The tip stays inside a new area. Only a drag says where the user wants it: the place
+    // remembered for the next glass stays, so a window shrunk for a moment does not move it.
     m_tip = clampIntoRect(m_tip, area);
-    if (m_glassKey)
-        MagnifyingGlassSession::instance().setTipOffset(*m_glassKey, m_tip - area.topLeft());
     relayout();
 }
 

@@ -104,8 +104,7 @@ bool MagnifyingGlassOverlay::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const RouteStack *routes = RouteStackScope.maybeOf(this);
         const bool current = !routes || routes->isInTopmostRoute(this);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && current &&
-            !AppActionDispatcher::focusIsInEditableText()) {
+        if (key->key() == Qt::Key_Escape && current && !AppActionDispatcher::focusIsInEditableText()) {
             if (m_arguments.onClose) {
                 // The handler may delete this overlay; it runs after the event is done with.
                 QTimer::singleShot(0, this, [onClose = m_arguments.onClose] { onClose(); });

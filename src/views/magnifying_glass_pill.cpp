@@ -46,7 +46,8 @@ MagnifyingGlassPill::MagnifyingGlassPill(QWidget *parent)
     // The pill's size is its own (animated) and not held to the row's: while it grows, the
     // label keeps its place in the middle.
     row->setSizeConstraint(QLayout::SetNoConstraint);
-    row->setContentsMargins(kShadowMargin + 2, kShadowMargin + 2, kShadowMargin + 2, kShadowMargin + 2);
+    // The buttons fill the stadium's height; only its round ends have a little room.
+    row->setContentsMargins(kShadowMargin + 2, kShadowMargin, kShadowMargin + 2, kShadowMargin);
     row->setSpacing(0);
     row->addWidget(m_less);
     row->addWidget(m_label);

@@ -38,8 +38,9 @@ void WebViewMagnifierContent::setWebView(WebViewController *webView)
 
 void WebViewMagnifierContent::tick()
 {
-    const Qt::ApplicationState state = QGuiApplication::applicationState();
-    if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
+    // Only while the application is in the foreground: not while another application has the
+    // focus, nor while the window is minimised.
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive || window()->isMinimized())
         return;
     if (WebViewCover::instance().isCovered() || !isVisible())
         return;

@@ -178,9 +178,19 @@ private Q_SLOTS:
         }
     }
 
-    // The filter that drops QPdfSearchModel's context warnings lets every other message through.
-    void otherWarningsStillReachTheHandler()
+    // QPdfSearchModel's context warnings, one per match whose rectangles are asked for, are
+    // dropped once rectangles have been asked for; every other message still gets through.
+    void searchContextWarningsAreDropped()
     {
+        PdfTextSearchService search(&m_controller);
+        search.startSearch(caseless(QStringLiteral("cadence")), 1);
+        QTRY_VERIFY(!search.isSearching());
+        QVERIFY(!search.matches().isEmpty());
+        paintMatchPages(search, search.matches().first().pageNumber, search.matches().first().pageNumber);
+        QTRY_VERIFY_WITH_TIMEOUT(!search.matches().first().rects.isEmpty(), 30000);
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("not found in context")));
+        qWarning("search string \"cadence\" not found in context \"cadences\"");
         QTest::ignoreMessage(QtWarningMsg, "search string found elsewhere");
         qWarning("search string found elsewhere");
     }
@@ -229,6 +239,35 @@ private Q_SLOTS:
         QVERIFY(search.matches().isEmpty());
         QVERIFY(!search.currentIndex());
         QCOMPARE(search.generation(), 1);
+    }
+
+    // Clearing the search while a jump waits for its match's rectangles ends the jump: the
+    // viewer stays where it is when they arrive.
+    void resetWhileAJumpWaitsCancelsIt()
+    {
+        PdfTextSearchService search(&m_controller);
+        m_controller.goToPage(1);
+        QTRY_COMPARE(m_controller.pageNumber().value_or(0), 1);
+        search.startSearch(caseless(QStringLiteral("Neapolitan")), 1);
+        QTRY_VERIFY(!search.isSearching());
+        const int last = int(search.matches().size()) - 1;
+        QVERIFY(last >= 1);
+        QVERIFY(search.matches().at(last).pageNumber > 3);
+        const QRectF visible = m_controller.visibleRect();
+
+        std::optional<int> reached;
+        auto go = [&](int index) -> QCoro::Task<> { reached = co_await search.goToMatchOfIndex(index); };
+        (void)go(last);
+        QVERIFY(!reached.has_value());
+        search.reset();
+        // The rectangles asked for still arrive; only then would the viewer have moved.
+        QSignalSpy arrived(&search, &PdfTextSearchService::changed);
+        QTRY_VERIFY_WITH_TIMEOUT(arrived.count() > 0, 30000);
+        QTest::qWait(50);
+        QVERIFY(reached.has_value());
+        QCOMPARE(*reached, -1);
+        QCOMPARE(m_controller.visibleRect(), visible);
+        QVERIFY(!search.currentIndex());
     }
 
     void goesToAMatchAndPaintsIt()

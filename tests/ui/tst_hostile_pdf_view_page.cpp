@@ -28,35 +28,54 @@ namespace {
 
 constexpr int kBoundMs = 20000;
 
-// Runs a task on the test's event loop for at most kBoundMs; absent when it did not end (or
-// threw).
-template<typename T> std::optional<T> awaitBounded(QCoro::Task<T> task)
+// How a task run by awaitBounded ended: a thrown exception is a fault like running too long.
+struct Bounded
+{
+    bool finished = false;
+    QString problem;
+};
+
+// Runs a task on the test's event loop for at most kBoundMs; absent when it did not end or
+// threw, with the reason in `problem`.
+template<typename T> std::optional<T> awaitBounded(QCoro::Task<T> task, QString *problem = nullptr)
 {
     auto result = std::make_shared<std::optional<T>>();
-    auto done = std::make_shared<bool>(false);
+    auto outcome = std::make_shared<Bounded>();
     [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> into,
-       std::shared_ptr<bool> finished) -> QCoro::Task<> {
+       std::shared_ptr<Bounded> ended) -> QCoro::Task<> {
         try {
             *into = co_await std::move(t);
+        } catch (const std::exception &error) {
+            ended->problem = QStringLiteral("threw: %1").arg(QString::fromLocal8Bit(error.what()));
         } catch (...) {
+            ended->problem = QStringLiteral("threw");
         }
-        *finished = true;
-    }(std::move(task), result, done);
-    (void)QTest::qWaitFor([&done] { return *done; }, kBoundMs);
+        ended->finished = true;
+    }(std::move(task), result, outcome);
+    if (!QTest::qWaitFor([&outcome] { return outcome->finished; }, kBoundMs))
+        outcome->problem = QStringLiteral("did not end in time");
+    if (problem)
+        *problem = outcome->problem;
     return *result;
 }
 
-bool awaitBounded(QCoro::Task<> task)
+// Empty when the task ended normally in time; else what went wrong.
+QString awaitBounded(QCoro::Task<> task)
 {
-    auto done = std::make_shared<bool>(false);
-    [](QCoro::Task<> t, std::shared_ptr<bool> finished) -> QCoro::Task<> {
+    auto outcome = std::make_shared<Bounded>();
+    [](QCoro::Task<> t, std::shared_ptr<Bounded> ended) -> QCoro::Task<> {
         try {
             co_await std::move(t);
+        } catch (const std::exception &error) {
+            ended->problem = QStringLiteral("threw: %1").arg(QString::fromLocal8Bit(error.what()));
         } catch (...) {
+            ended->problem = QStringLiteral("threw");
         }
-        *finished = true;
-    }(std::move(task), done);
-    return QTest::qWaitFor([&done] { return *done; }, kBoundMs);
+        ended->finished = true;
+    }(std::move(task), outcome);
+    if (!QTest::qWaitFor([&outcome] { return outcome->finished; }, kBoundMs))
+        return QStringLiteral("did not end in time");
+    return outcome->problem;
 }
 
 bool showsErrorBanner(const QWidget &page)
@@ -98,10 +117,7 @@ private Q_SLOTS:
                                         PdfNavigationTabId::tableOfContent);
     }
 
-    void documents_data()
-    {
-        test::addHostilePdfRows(QStringLiteral(QUILLMERE_HOSTILE_PDFS_DIR));
-    }
+    void documents_data() { test::addHostilePdfRows(QStringLiteral(QUILLMERE_HOSTILE_PDFS_DIR)); }
 
     void documents()
     {
@@ -132,22 +148,27 @@ private Q_SLOTS:
                 for (const PdfOutlineNode &entry : firstEntries(*holder.outline(), 100)) {
                     PdfLink link;
                     link.destination = entry.destination;
-                    QVERIFY2(awaitBounded(followPdfLink(link, holder, {})), qPrintable(entry.title));
+                    const QString problem = awaitBounded(followPdfLink(link, holder, {}));
+                    QVERIFY2(problem.isEmpty(), qPrintable(entry.title + QStringLiteral(": ") + problem));
                     QVERIFY(controller.pageNumber().value_or(1) >= 1);
                     QVERIFY(controller.pageNumber().value_or(1) <= controller.pageCount());
                 }
 
                 // Links: only web and mail addresses reach the desktop; the others are refused.
-                const auto links = awaitBounded(document->loadPageLinks(0));
-                QVERIFY2(links.has_value(), "the links were not read in time");
+                QString linksProblem;
+                const auto links = awaitBounded(document->loadPageLinks(0), &linksProblem);
+                QVERIFY2(links.has_value(), qPrintable(QStringLiteral("the links: ") + linksProblem));
                 QList<QUrl> launched;
                 int refused = 0;
                 const auto launcher = [&launched](QUrl url) -> QCoro::Task<bool> {
                     launched << url;
                     co_return true;
                 };
-                for (const PdfLink &link : *links)
-                    QVERIFY(awaitBounded(followPdfLink(link, holder, [&refused] { ++refused; }, launcher)));
+                for (const PdfLink &link : *links) {
+                    const QString problem = awaitBounded(followPdfLink(
+                        link, holder, [&refused] { ++refused; }, launcher));
+                    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+                }
                 for (const QUrl &url : launched)
                     QVERIFY2(QStringList({"http", "https", "mailto"}).contains(url.scheme()),
                              qPrintable(url.toString()));
@@ -156,7 +177,8 @@ private Q_SLOTS:
 
                 // Page keys reach the last page, and a search over the document ends.
                 QTest::keyClick(page.viewer(), Qt::Key_End);
-                QTRY_COMPARE_WITH_TIMEOUT(controller.pageNumber().value_or(0), controller.pageCount(), kBoundMs);
+                QTRY_COMPARE_WITH_TIMEOUT(controller.pageNumber().value_or(0), controller.pageCount(),
+                                          kBoundMs);
                 auto *searcher = qobject_cast<ViewerTextSearcher *>(holder.textSearcher());
                 QVERIFY(searcher);
                 searcher->startTextSearch(QStringLiteral("hostile"));

@@ -219,10 +219,12 @@ private Q_SLOTS:
         // Far beyond the bottom-left corner: it stops at the area's border.
         f.drag(center, center + QPointF(-2000, 2000));
         QCOMPARE(f.glass()->tip(), QPointF(0, 800));
-        // A smaller area (the window shrank) pulls the tip in.
+        // A smaller area (the window shrank) pulls the tip in; the place remembered for the
+        // next glass stays where the drag left it.
         f.area->setGeometry(0, 64, 600, 400);
         QTRY_COMPARE(f.glass()->area(), QRectF(0, 64, 600, 400));
         QCOMPARE(f.glass()->tip(), QPointF(0, 464));
+        QCOMPARE(MagnifyingGlassSession::instance().tipOffset(6), std::optional(QPointF(0, 736)));
         // Without an area nothing shows.
         f.area->hide();
         QTRY_VERIFY(!f.glass());
@@ -315,6 +317,11 @@ private Q_SLOTS:
         Fixture f;
         MagnifyingGlassPill *pill = f.glass()->pill();
         QCOMPARE(pill->labelText(), QStringLiteral("2×"));
+        // The buttons fill the stadium's height; 2 to its left and right ends.
+        QCOMPARE(pill->stadiumRect().height(), 32.0);
+        QCOMPARE(pill->lessButton()->geometry().left() - pill->stadiumRect().left(), 2.0);
+        QCOMPARE(pill->stadiumRect().right() - (pill->moreButton()->geometry().right() + 1), 2.0);
+        QCOMPARE(pill->lessButton()->geometry().top(), int(pill->stadiumRect().top()));
         QTest::mouseClick(pill->moreButton(), Qt::LeftButton);
         QCOMPARE(MagnifyingGlassSession::instance().magnification(), 2.5);
         QCOMPARE(pill->labelText(), QStringLiteral("2.5×"));
@@ -405,10 +412,15 @@ private Q_SLOTS:
         f.area->setFocus();
         QTest::keyClick(f.area, Qt::Key_Escape);
         QTRY_COMPARE(f.closed, 1);
+        // With any modifiers as well.
+        QTest::keyClick(f.area, Qt::Key_Escape, Qt::ShiftModifier);
+        QTRY_COMPARE(f.closed, 2);
+        QTest::keyClick(f.area, Qt::Key_Escape, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_COMPARE(f.closed, 3);
         // Other keys pass on.
         QTest::keyClick(f.area, Qt::Key_A);
         QTest::qWait(20);
-        QCOMPARE(f.closed, 1);
+        QCOMPARE(f.closed, 3);
     }
 
     void pointersOutsideTheLensPassThrough()

@@ -1,9 +1,13 @@
+#include "../pdfviewer/pdf_test_files.h"
 #include "models/pdf_document_config.h"
 #include "pages/embedded_pdf_view_page.h"
 #include "pdf/pdf_magnifier_content.h"
 #include "pdf/pdf_magnifier_tiles.h"
 #include "pdf/pdf_viewer_magnifier_source.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
+#include "pdfviewer/pdf_document.h"
+#include "pdfviewer/pdf_viewer.h"
+#include "pdfviewer/pdf_viewer_controller.h"
 #include "theme/theme_notifier.h"
 #include "views/magnifying_glass.h"
 #include "views/magnifying_glass_overlay.h"
@@ -13,8 +17,13 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <limits>
 
@@ -98,6 +107,32 @@ struct Fixture
         for (const PdfMagnifierContent::RenderedTile &tile : content()->tiles())
             tiles.append(tile.tile);
         return tiles;
+    }
+
+    // The share of the lens's inner disc painted in the viewer's background colour.
+    double backgroundShareOfLens() const
+    {
+        const MagnifyingGlassLayout layout = content()->view().layout;
+        const QImage lens = content()->grab().toImage();
+        const QColor background = content()->source()->backgroundColor();
+        const double ratio = lens.devicePixelRatio();
+        const double inner = layout.radius * 0.8;
+        int inside = 0;
+        int grey = 0;
+        for (double y = -inner; y <= inner; y += 2) {
+            for (double x = -inner; x <= inner; x += 2) {
+                if (x * x + y * y > inner * inner)
+                    continue;
+                const QPointF at = (layout.center + QPointF(x, y)) * ratio;
+                const QColor c = lens.pixelColor(at.toPoint());
+                ++inside;
+                if (std::abs(c.red() - background.red()) <= 3 &&
+                    std::abs(c.green() - background.green()) <= 3 &&
+                    std::abs(c.blue() - background.blue()) <= 3)
+                    ++grey;
+            }
+        }
+        return inside ? double(grey) / inside : 1.0;
     }
 
     SharedPdfViewerControllerHolder holder;
@@ -194,6 +229,32 @@ private Q_SLOTS:
         QVERIFY(replaced.size() >= 1);
     }
 
+    // Under the tiles the lens always shows the screen as it is now: after a far move or a page
+    // change, before the new tiles render, the page shows enlarged, not the viewer's background.
+    void lensShowsTheScreenUntilNewTilesRender_data()
+    {
+        QTest::addColumn<bool>("pageChange");
+        QTest::newRow("far move") << false;
+        QTest::newRow("page change under a still glass") << true;
+    }
+
+    void lensShowsTheScreenUntilNewTilesRender()
+    {
+        QFETCH(bool, pageChange);
+        Fixture f;
+        QTRY_VERIFY_WITH_TIMEOUT(!f.content()->tiles().isEmpty() && !f.content()->isRendering(), 10000);
+        QVERIFY(f.backgroundShareOfLens() < 0.2);
+        const Tiles before = f.shownTiles();
+        if (pageChange)
+            QVERIFY(f.holder.controller().goToPage(120));
+        else
+            f.move(QPointF(-40, 250));
+        // No event has been handled since: the new pass has not run.
+        QCOMPARE(f.shownTiles(), before);
+        QVERIFY(f.shownTiles() != f.expectedTiles());
+        QVERIFY2(f.backgroundShareOfLens() < 0.2, qPrintable(QString::number(f.backgroundShareOfLens())));
+    }
+
     void unchangedTilesAreReused()
     {
         Fixture f;
@@ -223,6 +284,59 @@ private Q_SLOTS:
         // A page that does not exist answers an empty list once its load ends.
         QVERIFY(!source->linksOf(100000).has_value());
         QTRY_COMPARE(source->linksOf(100000), std::optional(QList<PdfLink>()));
+    }
+
+    // Links of a page asked for just before the document is updated arrive after it: they
+    // belong to the old document, and the new one's page is asked again.
+    void linksOfAnOlderDocumentAreDropped()
+    {
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+        const QString linked = dir.filePath(QStringLiteral("linked.pdf"));
+        QVERIFY(test::writeTextPdf(plain, test::letterPages(3)));
+        test::addStructure(plain, linked);
+
+        // The documents read their links on the global pool: every worker waits until the
+        // update has happened, so that the old document's links surely arrive after it. The
+        // viewer is laid out but never shown: no page is painted, so nothing on this thread
+        // waits for the pool meanwhile.
+        QThreadPool &pool = *QThreadPool::globalInstance();
+        QSemaphore gate;
+        const int workers = pool.maxThreadCount();
+        for (int i = 0; i < workers; ++i)
+            pool.start([&gate] { gate.acquire(); });
+        auto release = qScopeGuard([&gate, workers] { gate.release(workers); });
+
+        SharedPdfViewerControllerHolder holder;
+        PdfViewerController &controller = holder.controller();
+        PdfViewer viewer;
+        viewer.resize(600, 800);
+        const auto open = [&viewer, &controller](const QString &path) {
+            viewer.open(path, &controller, {});
+            // What showing would do: the viewport placed, then told its size.
+            QResizeEvent placed(viewer.size(), QSize());
+            QCoreApplication::sendEvent(&viewer, &placed);
+            QResizeEvent sized(viewer.viewport()->size(), QSize());
+            QCoreApplication::sendEvent(viewer.viewport(), &sized);
+        };
+        open(linked);
+        QTRY_VERIFY(controller.isReady());
+        const std::shared_ptr<PdfDocument> old = controller.document();
+        holder.replaceDocumentRef(old);
+        PdfViewerMagnifierSource source(holder);
+        QVERIFY(!source.linksOf(0).has_value());
+
+        open(plain);
+        QTRY_VERIFY(controller.isReady() && controller.document() != old);
+        holder.replaceDocumentRef(controller.document());
+        QVERIFY(!source.linksOf(0).has_value());
+        QVERIFY(!old->structure().isFinished());
+        release.dismiss();
+        gate.release(workers);
+        // The old document's five links of page 1 arrive and are dropped; the new page has none.
+        QTRY_VERIFY_WITH_TIMEOUT(old->structure().isFinished(), 10000);
+        QCOMPARE(old->structure().result().linksPerPage.value(0).size(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(source.linksOf(0), std::optional(QList<PdfLink>()), 10000);
     }
 };
 

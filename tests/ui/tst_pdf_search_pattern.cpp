@@ -60,6 +60,13 @@ private Q_SLOTS:
         QTest::newRow("one hyphen does not find two") << "a-b"
                                                       << "a--b"
                                                       << "";
+        // A hyphen that ends the query takes one hyphen; more hyphens after it do not matter.
+        QTest::newRow("hyphen at the query's end, more follow") << "x-"
+                                                                << "x--y"
+                                                                << "x-";
+        QTest::newRow("hyphens at the query's end, a mark before")
+            << "x--" << u(u"x\uFFFE---y") << u(u"x\uFFFE--");
+        QTest::newRow("hyphen at the query's end, only a mark") << "x-" << u(u"x\uFFFE") << u(u"x\uFFFE");
         QTest::newRow("mark in the query is a hyphen") << u(u"non\u0002stop") << "non-stop"
                                                        << "non-stop";
         // Every way of placing the optional marks of a long hyphen run used to be retried on
@@ -96,8 +103,7 @@ private Q_SLOTS:
             << u(u"a-\u0301b") << u(u"a-\u0301b") << u(u"a-\u0301b");
         // Ignoring case, the mark class also took the Greek iota (a case of the combining
         // iota), so a Greek word with an iota after its first letter found nothing.
-        QTest::newRow("greek iota after a letter")
-            << u(u"πιανο") << u(u"ΠΙΑΝΟ") << u(u"ΠΙΑΝΟ");
+        QTest::newRow("greek iota after a letter") << u(u"πιανο") << u(u"ΠΙΑΝΟ") << u(u"ΠΙΑΝΟ");
         QTest::newRow("greek iota after a latin letter") << u(u"Rιs") << u(u"a Rιs") << u(u"Rιs");
         QTest::newRow("accents and a hyphenated line end")
             << "etude" << u(u"\u00e9tu\uFFFEde") << u(u"\u00e9tu\uFFFEde");
@@ -120,6 +126,45 @@ private Q_SLOTS:
                  QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch match = pattern.match(text);
         QCOMPARE(match.hasMatch() ? match.captured() : QString(), found);
+    }
+
+    // Every match in the text, in turn, as the search service walks them.
+    void findsEveryMatch_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("starts");
+        QTest::addColumn<QStringList>("found");
+
+        const auto u = [](const char16_t *text) { return QString::fromUtf16(text); };
+        QTest::newRow("lone hyphen, each of two") << "-"
+                                                  << "--" << QList<int>{0, 1} << QStringList{"-", "-"};
+        QTest::newRow("two hyphens, each pair of four")
+            << "--"
+            << "----" << QList<int>{0, 2} << QStringList{"--", "--"};
+        QTest::newRow("hyphen after a letter, each time")
+            << "x-"
+            << "x--y x-" << QList<int>{0, 5} << QStringList{"x-", "x-"};
+        QTest::newRow("lone hyphen, a hyphen and a mark")
+            << "-" << u(u"a-\uFFFEb") << QList<int>{1, 2} << QStringList{"-", QString(QChar(0xFFFE))};
+    }
+
+    void findsEveryMatch()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, starts);
+        QFETCH(QStringList, found);
+        QList<int> actualStarts;
+        QStringList actual;
+        QRegularExpressionMatchIterator it = pdfSearchPattern(query).globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            actualStarts.append(int(match.capturedStart()));
+            actual.append(match.captured());
+        }
+        QCOMPARE(actualStarts, starts);
+        QCOMPARE(actual, found);
     }
 
     void emptyQueryIsNotCompiled()

@@ -1,3 +1,4 @@
+#include "controllers/keyboard_shortcuts_controller.h"
 #include "document_server.h"
 #include "models/pdf_document_config.h"
 #include "pages/destination_pages.h"
@@ -16,6 +17,7 @@
 #include "widget_test_support.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,6 +135,36 @@ private Q_SLOTS:
         }
         test::awaitTask(std::move(refresh), 30000);
         m_server.clearFaults();
+    }
+
+    // The glass button names the chord of the document's glass once the document shown has
+    // arrived, not the web glass's it named while the download ran.
+    void buttonHintFollowsTheDownloadedDocument()
+    {
+        QTemporaryDir support;
+        std::unique_ptr<PdfDownloadService> downloading = service(PdfDocumentType::handbook, support.path());
+        test::awaitTask(downloading->initialize());
+        Window w(*m_store, downloading.get(), m_manual.get());
+        KeyboardShortcutsController &shortcuts = w.root->keyboardShortcuts();
+        const std::optional<AppShortcut> own =
+            AppShortcut::fromKeyPress(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(own);
+        test::awaitTask(shortcuts.setShortcuts(AppAction::pdfMagnifyingGlass, {*own}));
+        // The preferences are shared with the other cases.
+        const auto restore = qScopeGuard(
+            [&shortcuts] { test::awaitTask(shortcuts.resetAction(AppAction::pdfMagnifyingGlass)); });
+        const QString pdfHint =
+            shortcuts.hintFor(AppAction::pdfMagnifyingGlass, QStringLiteral("Magnifying Glass"));
+        QVERIFY(pdfHint !=
+                shortcuts.hintFor(AppAction::webMagnifyingGlass, QStringLiteral("Magnifying Glass")));
+        AppShell &shell = w.shell();
+        shell.navigateToResourcesSubDestination(ResourcesSubDestinationIndex::handbook);
+        QVERIFY(!shell.activeAvailablePdfDocument());
+        QVERIFY(shell.magnifyingGlassButton()->toolTip() != pdfHint);
+
+        test::awaitTask(downloading->refreshInBackground(), 60000);
+        QTRY_VERIFY(shell.activeAvailablePdfDocument());
+        QTRY_COMPARE(shell.magnifyingGlassButton()->toolTip(), pdfHint);
     }
 
     void glassFollowsTheShownDocument()
