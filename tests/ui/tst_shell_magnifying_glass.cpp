@@ -1,3 +1,4 @@
+#include "app_window_test_support.h"
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "document_server.h"
 #include "models/pdf_document_config.h"
@@ -39,13 +40,8 @@ struct Window
 {
     Window(PreferenceStore &store, PdfDownloadService *handbook, PdfDownloadService *manual)
     {
-        root = new MyApp(
-            store, StartupValues{ThemeMode::light},
-            [](RootDestination index, RootDestination active, const WebViewPageGenerations &generations,
-               const WebViewNavigationStateCallback &onState) {
-                return buildPageForDestination(index, active, generations, onState);
-            },
-            ShellServices{handbook, manual}, &window);
+        root = new MyApp(store, StartupValues{ThemeMode::light}, test::applicationPageBuilder(),
+                         ShellServices{handbook, manual}, &window);
         root->resize(1100, 800);
         window.resize(1100, 800);
         window.show();

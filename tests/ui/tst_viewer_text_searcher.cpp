@@ -33,14 +33,6 @@ struct PendingIndex
     {}
 };
 
-int awaitIndex(QCoro::Task<int> task)
-{
-    PendingIndex pending(std::move(task));
-    if (!QTest::qWaitFor([&] { return pending.value.has_value(); }, 15000))
-        return -2;
-    return *pending.value;
-}
-
 } // namespace
 
 // The searcher the PDF view page creates, over the sample handbook (240 pages with
@@ -183,18 +175,18 @@ private Q_SLOTS:
         const int last = int(searcher()->matches().size()) - 1;
         QVERIFY(last >= 3);
 
-        QCOMPARE(awaitIndex(searcher()->goToMatchOfIndex(0)), 0);
-        QCOMPARE(awaitIndex(searcher()->goToPrevMatch()), -1);
+        QCOMPARE(test::awaitTask(searcher()->goToMatchOfIndex(0), 15000), 0);
+        QCOMPARE(test::awaitTask(searcher()->goToPrevMatch(), 15000), -1);
         QCOMPARE(searcher()->currentIndex(), 0);
-        QCOMPARE(awaitIndex(searcher()->goToNextMatch()), 1);
+        QCOMPARE(test::awaitTask(searcher()->goToNextMatch(), 15000), 1);
 
-        QCOMPARE(awaitIndex(searcher()->goToMatchOfIndex(last)), last);
+        QCOMPARE(test::awaitTask(searcher()->goToMatchOfIndex(last), 15000), last);
         const int pageOfLast = *controller().pageNumber();
-        QCOMPARE(awaitIndex(searcher()->goToNextMatch()), -1);
+        QCOMPARE(test::awaitTask(searcher()->goToNextMatch(), 15000), -1);
         QCOMPARE(searcher()->currentIndex(), last);
         QCOMPARE(controller().pageNumber(), pageOfLast);
-        QCOMPARE(awaitIndex(searcher()->goToMatchOfIndex(last + 1)), -1);
-        QCOMPARE(awaitIndex(searcher()->goToMatchOfIndex(-1)), -1);
+        QCOMPARE(test::awaitTask(searcher()->goToMatchOfIndex(last + 1), 15000), -1);
+        QCOMPARE(test::awaitTask(searcher()->goToMatchOfIndex(-1), 15000), -1);
     }
 
     // A jump asked for while a paging navigation runs waits for it, then runs.
@@ -325,7 +317,7 @@ private Q_SLOTS:
         own->startTextSearch(QStringLiteral("effective"));
         QTRY_VERIFY_WITH_TIMEOUT(!own->isSearching() && own->hasMatches(), 15000);
         own->dispose();
-        QCOMPARE(awaitIndex(own->goToMatchOfIndex(0)), -1);
+        QCOMPARE(test::awaitTask(own->goToMatchOfIndex(0), 15000), -1);
         own->startTextSearch(QStringLiteral("harmony"));
         QVERIFY(!own->isSearching());
     }
