@@ -497,7 +497,8 @@ QCoro::Task<QPointer<QNetworkReply>> PdfDownloadService::sendRequest(QUrl addres
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200) {
         m_activeRequest = nullptr;
-        logError(QStringLiteral("request failed for %1 with status %2").arg(address.toString(), QString::number(status)));
+        logError(QStringLiteral("request failed for %1 with status %2")
+                     .arg(address.toString(), QString::number(status)));
         // Deleting a running reply aborts it (abort() on a reply that already has an error warns).
         reply->deleteLater();
         raiseBadStatus();

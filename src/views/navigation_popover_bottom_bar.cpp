@@ -203,10 +203,10 @@ NavigationPopoverBottomBar::NavigationPopoverBottomBar(AppActionHandlerMap handl
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("navigation-popover-bottom-bar"));
-    setMinimumHeight(kHeight);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    // As high as its rows need at its width (see resizeEvent), so that the pages around it need
+    // not lay out by height-for-width.
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new WrappingRowLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
     for (QWidget *child : children)
@@ -225,6 +225,14 @@ QWidget *NavigationPopoverBottomBar::gap(int width)
 int NavigationPopoverBottomBar::rowCount() const
 {
     return static_cast<const WrappingRowLayout *>(layout())->rowCount();
+}
+
+void NavigationPopoverBottomBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int wanted = qMax(kHeight, layout()->totalHeightForWidth(width()));
+    if (wanted != height())
+        setFixedHeight(wanted);
 }
 
 void NavigationPopoverBottomBar::paintEvent(QPaintEvent *)

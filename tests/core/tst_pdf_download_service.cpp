@@ -324,7 +324,8 @@ private Q_SLOTS:
         const std::optional<QString> shown = service.snapshot().cachedFilePath;
         QVERIFY(shown);
         const QString storedManifest =
-            f.store->getString(QStringLiteral("pdf_download_service.user_manual_manifest")).value_or(QString());
+            f.store->getString(QStringLiteral("pdf_download_service.user_manual_manifest"))
+                .value_or(QString());
         QVERIFY(storedManifest.contains(digestOf(first)));
 
         const QByteArray second = samplePdf(120 * 1024, 'b');
@@ -332,13 +333,15 @@ private Q_SLOTS:
         writeFile(f.serverRoot.filePath(QStringLiteral("documents/user-manual.manifest.json")),
                   manifestText(QStringLiteral("2.0"), digestOf(samplePdf(120 * 1024, 'c')), second.size()));
         f.refresh();
-        QCOMPARE(service.snapshot().failure, std::optional<PdfDownloadFailure>(PdfDownloadFailure::invalidFile));
+        QCOMPARE(service.snapshot().failure,
+                 std::optional<PdfDownloadFailure>(PdfDownloadFailure::invalidFile));
         QCOMPARE(service.snapshot().cachedFilePath, shown);
         QVERIFY(service.snapshot().hasCachedPdf);
         QCOMPARE(readFile(*shown), first);
         QCOMPARE(f.store->getString(QStringLiteral("pdf_download_service.user_manual_manifest")),
                  std::optional<QString>(storedManifest));
-        QVERIFY(readFile(f.cachePath(QStringLiteral("user_manual.manifest.json"))).contains(digestOf(first).toLatin1()));
+        QVERIFY(readFile(f.cachePath(QStringLiteral("user_manual.manifest.json")))
+                    .contains(digestOf(first).toLatin1()));
         QCOMPARE(f.temporaryFiles(), QStringList());
 
         // And the next start still finds it current, without a download.

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace quillmere;
 using Side = PdfNavigationPopoverSide;
@@ -517,13 +518,23 @@ private Q_SLOTS:
         QWidget *selector = block(144);
         auto *zoom = new NavigationPopoverButtonGroup({block(48), block(48)});
         auto *pages = new NavigationPopoverButtonGroup({block(48), block(48), block(96)});
-        NavigationPopoverBottomBar bar({}, {selector, NavigationPopoverBottomBar::gap(32), zoom,
-                                            NavigationPopoverBottomBar::gap(32), pages});
-        bar.resize(width, bar.heightForWidth(width));
-        bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        // Under a body that takes what room there is, as in a popover.
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new QLabel(QStringLiteral("body")), 1);
+        auto *barPointer =
+            new NavigationPopoverBottomBar({}, {selector, NavigationPopoverBottomBar::gap(32), zoom,
+                                                NavigationPopoverBottomBar::gap(32), pages});
+        NavigationPopoverBottomBar &bar = *barPointer;
+        column->addWidget(barPointer);
+        page.resize(width, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(bar.rowCount(), rows);
-        QCOMPARE(bar.height(), qMax(64, rows * 48 + (rows - 1) * 8 + 16));
+        QTRY_COMPARE(bar.height(), qMax(64, rows * 48 + (rows - 1) * 8 + 16));
+        QCOMPARE(bar.geometry().bottom(), page.height() - 1);
         for (QWidget *group : {selector, static_cast<QWidget *>(zoom), static_cast<QWidget *>(pages)})
             QVERIFY2(bar.rect().contains(group->geometry()), qPrintable(QString::number(group->x())));
         QCOMPARE(zoom->size(), QSize(100, 48));

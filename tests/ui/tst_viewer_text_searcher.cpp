@@ -302,7 +302,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(searchFinished(), 15000);
         QCOMPARE(searcher()->pattern(), std::optional<QString>(query));
         for (const PdfTextMatch &match : searcher()->matches())
-            QVERIFY(match.start >= match.excerptStart && match.end <= match.excerptStart + match.excerpt.size());
+            QVERIFY(match.start >= match.excerptStart &&
+                    match.end <= match.excerptStart + match.excerpt.size());
         QTRY_VERIFY_WITH_TIMEOUT(!m_holder.isNavigationInFlight(), 15000);
 
         searcher()->startTextSearch(QStringLiteral("harmony"));
