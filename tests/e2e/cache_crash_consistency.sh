@@ -41,13 +41,19 @@ for _ in $(seq 1 300); do
 done
 quit "first start"
 check_cache "first start"
+# Each kill below starts from this state, so that every one meets a refresh to do (once one run
+# had committed the new version, the later ones would find nothing to fetch).
+cp -a "$XDG_DATA_HOME/Quillmere" "$work/first-version-data"
 
-# The second version, trickled: about a second and a half for the handbook.
-serve_documents "$server_binary" "$work/v2" --fault "/documents/the-vantorel.pdf=trickle:65536/60"
+# The second version, trickled: about three seconds and a half for the handbook (1.4 MiB), so
+# that most kills land during the transfer and the last ones around its end and after.
+serve_documents "$server_binary" "$work/v2" --fault "/documents/the-vantorel.pdf=trickle:65536/150"
 # What each kill interrupted, told by what it left: a temporary file (the transfer), a pending
 # manifest (the verification and commit), the new version already committed, or nothing yet.
 during_transfer=0 during_commit=0 after_commit=0 before_transfer=0
-for delay in 0.2 0.5 0.8 1.1 1.3 1.5 1.6 1.7 1.8 1.9 2.0 2.2 2.5; do
+for delay in 0.2 0.6 1.0 1.4 1.8 2.2 2.6 2.9 3.1 3.3 3.5 3.8 4.5; do
+  rm -rf "$XDG_DATA_HOME/Quillmere"
+  cp -a "$work/first-version-data" "$XDG_DATA_HOME/Quillmere"
   start "kill-$delay"
   sleep "$delay"
   kill -9 "$app"
