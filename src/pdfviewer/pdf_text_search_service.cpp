@@ -293,6 +293,7 @@ QCoro::Task<int> PdfTextSearchService::goToMatchOfIndex(int index)
         co_return -1;
     QPointer<PdfTextSearchService> self(this);
     const int generation = m_generation;
+    const quint64 jump = ++m_jumps;
     const PdfTextMatch target = m_matches.at(index);
     m_currentIndex = index;
     Q_EMIT changed();
@@ -301,12 +302,13 @@ QCoro::Task<int> PdfTextSearchService::goToMatchOfIndex(int index)
     ensureRects(pageIndex, true);
     while (!m_rectCache.contains(key)) {
         co_await nextSignal(this, &PdfTextSearchService::changed);
-        // A new search or a reset while the rectangles were on their way cancels the jump.
-        if (!self || m_generation != generation || !m_currentIndex)
+        // A new search, a reset or a later jump while the rectangles were on their way cancels
+        // the jump.
+        if (!self || m_generation != generation || !m_currentIndex || m_jumps != jump)
             co_return -1;
         ensureRects(pageIndex, true);
     }
-    if (!self || !m_controller || !m_currentIndex)
+    if (!self || !m_controller || !m_currentIndex || m_jumps != jump)
         co_return -1;
     QRectF bounds;
     for (const QRectF &rect : m_rectCache.value(key))

@@ -106,6 +106,8 @@ private:
     QColor m_currentMatchColor{255, 152, 0, 127};
 
     int m_generation = 0;
+    // Counts the jumps asked for: a jump still waiting when a later one comes is dropped.
+    quint64 m_jumps = 0;
     std::optional<QRegularExpression> m_pattern;
     std::optional<int> m_startPage;
     bool m_searching = false;

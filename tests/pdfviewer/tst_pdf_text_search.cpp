@@ -270,6 +270,37 @@ private Q_SLOTS:
         QVERIFY(!search.currentIndex());
     }
 
+    // A jump still waiting for its rectangles gives way to a later one: only the later one
+    // moves the viewer, and the earlier one reports that it did not arrive.
+    void laterJumpSupersedesAWaitingOne()
+    {
+        PdfTextSearchService search(&m_controller);
+        m_controller.goToPage(1);
+        QTRY_COMPARE(m_controller.pageNumber().value_or(0), 1);
+        search.startSearch(caseless(QStringLiteral("Neapolitan")), 1);
+        QTRY_VERIFY(!search.isSearching());
+        const int last = int(search.matches().size()) - 1;
+        QVERIFY(last >= 1);
+        const int farPage = search.matches().at(last).pageNumber;
+        const int nearPage = search.matches().at(0).pageNumber;
+        QVERIFY(farPage > nearPage + 2);
+
+        std::optional<int> first;
+        std::optional<int> second;
+        auto go = [&search](int index, std::optional<int> &into) -> QCoro::Task<> {
+            into = co_await search.goToMatchOfIndex(index);
+        };
+        (void)go(last, first);
+        QVERIFY(!first.has_value());
+        (void)go(0, second);
+        QTRY_VERIFY_WITH_TIMEOUT(first.has_value() && second.has_value(), 30000);
+        QCOMPARE(*first, -1);
+        QCOMPARE(*second, 0);
+        QCOMPARE(search.currentIndex(), std::optional<int>(0));
+        QTest::qWait(50);
+        QCOMPARE(m_controller.pageNumber().value_or(0), nearPage);
+    }
+
     void goesToAMatchAndPaintsIt()
     {
         PdfTextSearchService search(&m_controller);
