@@ -35,8 +35,10 @@ constexpr qsizetype kMaxQueryCharacters = 256;
 // Combining marks count as part of the letter before them, as in the folding of lists. Matched
 // case-sensitively: ignoring case, the class would also take U+0399 and U+03B9 (the other cases
 // of the combining iota U+0345), and its possessive run would swallow a Greek iota.
-const QString kCombiningMarks = QStringLiteral("(?-i:[\\x{0300}-\\x{036F}\\x{1AB0}-\\x{1AFF}\\x{1DC0}-\\x{"
-                                               "1DFF}\\x{20D0}-\\x{20FF}\\x{FE20}-\\x{FE2F}]*+)");
+// clang-format off
+const QString kCombiningMarks = QStringLiteral(
+    "(?-i:[\\x{0300}-\\x{036F}\\x{1AB0}-\\x{1AFF}\\x{1DC0}-\\x{1DFF}\\x{20D0}-\\x{20FF}\\x{FE20}-\\x{FE2F}]*+)");
+// clang-format on
 
 bool isCombiningMark(char32_t c)
 {

@@ -44,7 +44,6 @@ protected:
     // Takes the pixels of `source` under the source rectangle, which paintBackdrop draws
     // enlarged into the lens: what a screen magnifier would show.
     void grabBackdrop(QWidget *source);
-    bool hasBackdrop() const { return !m_backdrop.isNull(); }
     // The lens filled with `fill`, then the backdrop when there is one.
     void paintBackdrop(QPainter &painter, const QColor &fill) const;
     // Repaints the lens disc (and where it was).

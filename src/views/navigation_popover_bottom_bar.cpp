@@ -50,17 +50,13 @@ public:
     int heightForWidth(int width) const override
     {
         const QMargins m = contentsMargins();
-        const QList<Row> rows = rowsFor(width - m.left() - m.right());
-        int height = 0;
-        for (const Row &row : rows)
-            height += row.height;
-        return height + kRowGapTotal(rows) + m.top() + m.bottom();
+        return rowsHeight(rowsFor(segments(), width - m.left() - m.right())) + m.top() + m.bottom();
     }
 
     QSize sizeHint() const override
     {
         const QMargins m = contentsMargins();
-        const QList<Row> rows = rowsFor(std::numeric_limits<int>::max() / 2);
+        const QList<Row> rows = rowsFor(segments(), std::numeric_limits<int>::max() / 2);
         const Row one = rows.value(0);
         return QSize(one.width + m.left() + m.right(), one.height + m.top() + m.bottom());
     }
@@ -82,11 +78,9 @@ public:
     {
         QLayout::setGeometry(rect);
         const QRect inner = rect.marginsRemoved(contentsMargins());
-        const QList<Row> rows = rowsFor(inner.width());
-        int total = kRowGapTotal(rows);
-        for (const Row &row : rows)
-            total += row.height;
-        int y = inner.top() + qMax(0, (inner.height() - total) / 2);
+        const QList<Segment> all = segments();
+        const QList<Row> rows = rowsFor(all, inner.width());
+        int y = inner.top() + qMax(0, (inner.height() - rowsHeight(rows)) / 2);
         // A gap shows nothing: the rows below make the room.
         for (QLayoutItem *item : m_items) {
             if (isGap(item))
@@ -95,7 +89,7 @@ public:
         for (const Row &row : rows) {
             int x = inner.left() + qMax(0, (inner.width() - row.width) / 2);
             for (int s = row.first; s <= row.last; ++s) {
-                const Segment &segment = segments().at(s);
+                const Segment &segment = all.at(s);
                 if (s > row.first)
                     x += segment.gapBefore;
                 for (QLayoutItem *item : segment.items) {
@@ -143,9 +137,13 @@ private:
         return gap;
     }
 
-    static int kRowGapTotal(const QList<Row> &rows)
+    // The rows one under the other, kRowGap apart.
+    static int rowsHeight(const QList<Row> &rows)
     {
-        return rows.isEmpty() ? 0 : int(rows.size() - 1) * NavigationPopoverBottomBar::kRowGap;
+        int height = rows.isEmpty() ? 0 : int(rows.size() - 1) * NavigationPopoverBottomBar::kRowGap;
+        for (const Row &row : rows)
+            height += row.height;
+        return height;
     }
 
     QList<Segment> segments() const
@@ -172,9 +170,8 @@ private:
         return out;
     }
 
-    QList<Row> rowsFor(int width) const
+    QList<Row> rowsFor(const QList<Segment> &all, int width) const
     {
-        const QList<Segment> all = segments();
         QList<Row> rows;
         for (int s = 0; s < all.size(); ++s) {
             const Segment &segment = all.at(s);

@@ -59,6 +59,15 @@ private:
         return page ? page->text : QString();
     }
 
+    // A search for a word of several pages, from the first page, run to its end.
+    void searchFromTheFirstPage(PdfTextSearchService &search)
+    {
+        m_controller.goToPage(1);
+        QTRY_COMPARE(m_controller.pageNumber().value_or(0), 1);
+        search.startSearch(caseless(QStringLiteral("Neapolitan")), 1);
+        QTRY_VERIFY(!search.isSearching());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -246,10 +255,9 @@ private Q_SLOTS:
     void resetWhileAJumpWaitsCancelsIt()
     {
         PdfTextSearchService search(&m_controller);
-        m_controller.goToPage(1);
-        QTRY_COMPARE(m_controller.pageNumber().value_or(0), 1);
-        search.startSearch(caseless(QStringLiteral("Neapolitan")), 1);
-        QTRY_VERIFY(!search.isSearching());
+        searchFromTheFirstPage(search);
+        if (QTest::currentTestFailed())
+            return;
         const int last = int(search.matches().size()) - 1;
         QVERIFY(last >= 1);
         QVERIFY(search.matches().at(last).pageNumber > 3);
@@ -275,10 +283,9 @@ private Q_SLOTS:
     void laterJumpSupersedesAWaitingOne()
     {
         PdfTextSearchService search(&m_controller);
-        m_controller.goToPage(1);
-        QTRY_COMPARE(m_controller.pageNumber().value_or(0), 1);
-        search.startSearch(caseless(QStringLiteral("Neapolitan")), 1);
-        QTRY_VERIFY(!search.isSearching());
+        searchFromTheFirstPage(search);
+        if (QTest::currentTestFailed())
+            return;
         const int last = int(search.matches().size()) - 1;
         QVERIFY(last >= 1);
         const int farPage = search.matches().at(last).pageNumber;
