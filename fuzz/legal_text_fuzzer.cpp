@@ -3,7 +3,7 @@
 // libraries of the licence, separated by commas; the whole input is also read as a legal text.
 #include "fuzz_support.h"
 #include "models/license_entry.h"
-#include "views/legal_text_markup.h"
+#include "views/dialogs/legal_text_markup.h"
 
 namespace {
 

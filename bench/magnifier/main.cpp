@@ -6,15 +6,15 @@
 // (both passes paint every page whole in the viewer, so the viewer's own images count in both).
 // Reference: `mutool draw` of the same pages at the lens's resolution (mutool cannot crop, so it
 // draws whole pages; its time per page is an upper bound for a region). Ratio = mutool ms / our p50.
-#include "pdf/pdf_magnifier_content.h"
-#include "pdf/pdf_viewer_magnifier_source.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdf_bench_support.h"
 #include "pdfviewer/pdf_viewer.h"
 #include "pdfviewer/pdf_viewer_controller.h"
-#include "views/magnifying_glass.h"
-#include "views/magnifying_glass_overlay.h"
-#include "views/magnifying_glass_session.h"
+#include "views/magnifier/magnifying_glass.h"
+#include "views/magnifier/magnifying_glass_overlay.h"
+#include "views/magnifier/magnifying_glass_session.h"
+#include "views/magnifier/pdf_magnifier_content.h"
+#include "views/magnifier/pdf_viewer_magnifier_source.h"
 
 #include <QApplication>
 #include <QMouseEvent>

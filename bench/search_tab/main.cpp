@@ -15,8 +15,8 @@
 #include "pdf_bench_support.h"
 #include "pdfviewer/pdf_viewer.h"
 #include "pdfviewer/pdf_viewer_controller.h"
-#include "views/pdf_search_tab.h"
-#include "views/search_result_list.h"
+#include "views/reader/pdf_search_tab.h"
+#include "views/reader/search_result_list.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

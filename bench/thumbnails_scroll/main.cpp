@@ -7,8 +7,8 @@
 #include "pdf_bench_support.h"
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_image_cache_budget.h"
-#include "views/pdf_thumbnail_list.h"
-#include "views/pdf_thumbnails_tab.h"
+#include "views/reader/pdf_thumbnail_list.h"
+#include "views/reader/pdf_thumbnails_tab.h"
 
 #include <QApplication>
 #include <QScrollBar>

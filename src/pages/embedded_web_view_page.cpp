@@ -10,8 +10,8 @@
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/linear_progress_indicator.h"
 #include "views/material/snackbar.h"
-#include "views/web_view_failure_card.h"
-#include "views/web_view_unsupported_panel.h"
+#include "views/web/web_view_failure_card.h"
+#include "views/web/web_view_unsupported_panel.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

@@ -18,10 +18,10 @@
 #include "views/deferred_page.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/material/snackbar.h"
-#include "views/overflow_navigation_rail.h"
-#include "views/overflow_navigation_rail_texts.h"
-#include "views/pdf_download_status_decoration.h"
-#include "views/pdf_download_status_page.h"
+#include "views/rail/overflow_navigation_rail.h"
+#include "views/rail/overflow_navigation_rail_texts.h"
+#include "views/status/pdf_download_status_decoration.h"
+#include "views/status/pdf_download_status_page.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

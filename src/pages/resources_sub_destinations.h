@@ -3,7 +3,7 @@
 #include "models/pdf_document_type.h"
 #include "navigation/app_destination.h"
 #include "shortcuts/app_action.h"
-#include "views/navigation_rail_icon.h"
+#include "views/rail/navigation_rail_icon.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "shell/active_root_destination_scope.h"
 #include "theme/theme_notifier.h"
 #include "views/centered_column.h"
-#include "views/keyboard_shortcuts_dialog.h"
+#include "views/dialogs/keyboard_shortcuts_dialog.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/material/app_search_field.h"
 #include "views/material/auto_dismiss_tooltip.h"

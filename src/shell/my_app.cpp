@@ -6,7 +6,7 @@
 #include "theme/theme_notifier.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/settings_scopes.h"
-#include "views/update_notice_scope.h"
+#include "views/update/update_notice_scope.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,7 +1,7 @@
 #include "shell/startup_notices.h"
 
-#include "views/shortcut_update_notice_dialog.h"
-#include "views/update_notice_scope.h"
+#include "views/dialogs/shortcut_update_notice_dialog.h"
+#include "views/update/update_notice_scope.h"
 
 #include <QPointer>
 #include <QWidget>

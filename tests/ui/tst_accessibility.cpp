@@ -8,10 +8,10 @@
 #include "views/material/editable_text.h"
 #include "views/material/icon_button.h"
 #include "views/material/material_dialog.h"
-#include "views/navigation_drawer.h"
-#include "views/navigation_popover_bottom_bar.h"
-#include "views/navigation_popover_scaffold.h"
-#include "views/pdf_navigation_popover.h"
+#include "views/popover/navigation_popover_bottom_bar.h"
+#include "views/popover/navigation_popover_scaffold.h"
+#include "views/popover/pdf_navigation_popover.h"
+#include "views/rail/navigation_drawer.h"
 #include "widget_test_support.h"
 
 #include <QAbstractButton>

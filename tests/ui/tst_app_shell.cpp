@@ -15,7 +15,7 @@
 #include "theme/theme_notifier.h"
 #include "views/material/icon_button.h"
 #include "views/material/navigation_drawer_row.h"
-#include "views/navigation_drawer.h"
+#include "views/rail/navigation_drawer.h"
 #include "widget_test_support.h"
 
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 #include "pages/placeholder_page.h"
 #include "views/material/symbol_icon.h"
 #include "views/material/text_view.h"
-#include "views/todo_navigation_drawer_destination.h"
+#include "views/rail/todo_navigation_drawer_destination.h"
 #include "widget_test_support.h"
 
 #include <QTest>

@@ -4,8 +4,8 @@
 #include "views/material/linear_progress_indicator.h"
 #include "views/material/material_button.h"
 #include "views/material/snackbar.h"
-#include "views/web_view_failure_card.h"
-#include "views/web_view_unsupported_panel.h"
+#include "views/web/web_view_failure_card.h"
+#include "views/web/web_view_unsupported_panel.h"
 
 #include "fake_web_view_controller.h"
 #include "widget_test_support.h"

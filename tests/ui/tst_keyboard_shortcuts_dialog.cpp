@@ -7,15 +7,15 @@
 #include "platform/core/preference_store.h"
 #include "shortcuts/keyboard_shortcuts_dialog_session_state.h"
 #include "task_test_support.h"
-#include "views/keyboard_shortcuts_dialog.h"
-#include "views/keyboard_shortcuts_rows.h"
+#include "views/dialogs/keyboard_shortcuts_dialog.h"
+#include "views/dialogs/keyboard_shortcuts_rows.h"
+#include "views/dialogs/shortcut_recorder_dialog.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/material/app_search_field.h"
 #include "views/material/icon_button.h"
 #include "views/material/material_button.h"
 #include "views/material/material_dialog.h"
 #include "views/route_stack.h"
-#include "views/shortcut_recorder_dialog.h"
 #include "widget_test_support.h"
 
 #include <QAccessible>

@@ -1,8 +1,8 @@
-#include "views/magnifying_glass.h"
-#include "views/magnifying_glass_layout.h"
-#include "views/magnifying_glass_overlay.h"
-#include "views/magnifying_glass_pill.h"
-#include "views/magnifying_glass_session.h"
+#include "views/magnifier/magnifying_glass.h"
+#include "views/magnifier/magnifying_glass_layout.h"
+#include "views/magnifier/magnifying_glass_overlay.h"
+#include "views/magnifier/magnifying_glass_pill.h"
+#include "views/magnifier/magnifying_glass_session.h"
 #include "views/material/icon_button.h"
 #include "widget_test_support.h"
 

@@ -1,8 +1,8 @@
-#include "views/navigation_rail_destination_button.h"
-#include "views/navigation_rail_toggle_button.h"
-#include "views/overflow_navigation_rail.h"
-#include "views/overflow_navigation_rail_menu_item.h"
-#include "views/rail_layout.h"
+#include "views/rail/navigation_rail_destination_button.h"
+#include "views/rail/navigation_rail_toggle_button.h"
+#include "views/rail/overflow_navigation_rail.h"
+#include "views/rail/overflow_navigation_rail_menu_item.h"
+#include "views/rail/rail_layout.h"
 #include "views/route_stack.h"
 #include "widget_test_support.h"
 

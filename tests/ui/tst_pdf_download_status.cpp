@@ -4,10 +4,10 @@
 #include "platform/core/preference_store.h"
 #include "services/pdf_download_service.h"
 #include "task_test_support.h"
-#include "views/download_size_text.h"
-#include "views/pdf_download_status_decoration.h"
-#include "views/pdf_download_status_page.h"
-#include "views/stadium_progress_painter.h"
+#include "views/status/download_size_text.h"
+#include "views/status/pdf_download_status_decoration.h"
+#include "views/status/pdf_download_status_page.h"
+#include "views/status/stadium_progress_painter.h"
 #include "widget_test_support.h"
 
 #include <QAbstractButton>

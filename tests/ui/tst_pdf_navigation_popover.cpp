@@ -9,9 +9,9 @@
 #include "views/material/app_search_field.h"
 #include "views/material/auto_dismiss_tooltip.h"
 #include "views/material/editable_text.h"
-#include "views/navigation_popover_bottom_bar.h"
-#include "views/navigation_popover_scaffold.h"
-#include "views/pdf_navigation_popover.h"
+#include "views/popover/navigation_popover_bottom_bar.h"
+#include "views/popover/navigation_popover_scaffold.h"
+#include "views/popover/pdf_navigation_popover.h"
 #include "views/route_stack.h"
 #include "widget_test_support.h"
 

@@ -5,7 +5,7 @@
 #include "services/app_log_service.h"
 #include "task_test_support.h"
 #include "views/material/text_view.h"
-#include "views/pdf_outline_tab.h"
+#include "views/reader/pdf_outline_tab.h"
 #include "widget_test_support.h"
 
 #include <QAbstractButton>

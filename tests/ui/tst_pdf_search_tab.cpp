@@ -12,11 +12,11 @@
 #include "views/material/app_search_field.h"
 #include "views/material/linear_progress_indicator.h"
 #include "views/material/text_view.h"
-#include "views/pdf_navigation_popover.h"
-#include "views/pdf_search_tab.h"
+#include "views/popover/pdf_navigation_popover.h"
+#include "views/reader/pdf_search_tab.h"
+#include "views/reader/search_result_list.h"
+#include "views/reader/search_snippet.h"
 #include "views/route_stack.h"
-#include "views/search_result_list.h"
-#include "views/search_snippet.h"
 #include "widget_test_support.h"
 
 #include <QAbstractButton>

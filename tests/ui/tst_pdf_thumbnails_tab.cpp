@@ -6,8 +6,8 @@
 #include "pdfviewer/pdf_document.h"
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/text_view.h"
-#include "views/pdf_thumbnail_list.h"
-#include "views/pdf_thumbnails_tab.h"
+#include "views/reader/pdf_thumbnail_list.h"
+#include "views/reader/pdf_thumbnails_tab.h"
 #include "widget_test_support.h"
 
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 #include "services/web_view_click_barrier.h"
 #include "views/material/material_button.h"
 #include "views/material/snackbar.h"
-#include "views/web_view_failure_card.h"
+#include "views/web/web_view_failure_card.h"
 
 #include "document_server.h"
 #include "widget_test_support.h"

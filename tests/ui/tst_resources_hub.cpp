@@ -7,8 +7,8 @@
 #include "services/pdf_download_service.h"
 #include "task_test_support.h"
 #include "views/material/snackbar.h"
-#include "views/overflow_navigation_rail.h"
-#include "views/pdf_download_status_page.h"
+#include "views/rail/overflow_navigation_rail.h"
+#include "views/status/pdf_download_status_page.h"
 #include "widget_test_support.h"
 
 #include <QSignalSpy>

@@ -16,8 +16,8 @@
 #include "shell/app_shell.h"
 #include "task_test_support.h"
 #include "views/material/segmented_button_segment.h"
-#include "views/pdf_navigation_popover.h"
-#include "views/pdf_navigation_popover_body.h"
+#include "views/popover/pdf_navigation_popover.h"
+#include "views/reader/pdf_navigation_popover_body.h"
 #include "widget_test_support.h"
 
 #include <QApplication>

@@ -10,11 +10,11 @@
 #include "shell/app_shell.h"
 #include "shell/my_app.h"
 #include "task_test_support.h"
-#include "views/magnifying_glass.h"
-#include "views/magnifying_glass_overlay.h"
+#include "views/magnifier/magnifying_glass.h"
+#include "views/magnifier/magnifying_glass_overlay.h"
 #include "views/material/icon_button.h"
-#include "views/navigation_drawer.h"
-#include "views/pdf_navigation_popover.h"
+#include "views/popover/pdf_navigation_popover.h"
+#include "views/rail/navigation_drawer.h"
 #include "widget_test_support.h"
 
 #include <QApplication>

@@ -10,14 +10,14 @@
 #include "shell/my_app.h"
 #include "shortcuts/keyboard_shortcuts_dialog_session_state.h"
 #include "task_test_support.h"
-#include "views/keyboard_shortcuts_dialog.h"
+#include "views/dialogs/keyboard_shortcuts_dialog.h"
+#include "views/dialogs/shortcut_update_notice_dialog.h"
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/material/icon_button.h"
 #include "views/material/material_button.h"
 #include "views/material/material_dialog.h"
 #include "views/material/text_view.h"
 #include "views/route_stack.h"
-#include "views/shortcut_update_notice_dialog.h"
 #include "widget_test_support.h"
 
 #include <QTemporaryDir>

@@ -9,11 +9,11 @@
 #include "shell/main_window.h"
 #include "shell/my_app.h"
 #include "task_test_support.h"
-#include "views/about_app_dialog.h"
+#include "views/dialogs/about_app_dialog.h"
+#include "views/dialogs/update_available_dialog.h"
 #include "views/material/material_dialog.h"
-#include "views/update_available_dialog.h"
-#include "views/update_available_insert.h"
-#include "views/update_notice_scope.h"
+#include "views/update/update_available_insert.h"
+#include "views/update/update_notice_scope.h"
 #include "widget_test_support.h"
 
 #include <QCoro/QCoroTask>

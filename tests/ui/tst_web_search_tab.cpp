@@ -5,8 +5,8 @@
 #include "navigation/web_view_navigation_controller.h"
 #include "views/material/app_search_field.h"
 #include "views/material/text_view.h"
-#include "views/web_search_result_list.h"
-#include "views/web_search_tab.h"
+#include "views/web/web_search_result_list.h"
+#include "views/web/web_search_tab.h"
 
 #include "fake_web_view_controller.h"
 #include "widget_test_support.h"

@@ -3,7 +3,7 @@
 // activated: the first case runs before any other window is shown.
 #include "fake_web_view_controller.h"
 #include "platform/ui/platform_web_view_snapshotter.h"
-#include "views/web_view_magnifier_content.h"
+#include "views/magnifier/web_view_magnifier_content.h"
 #include "widget_test_support.h"
 
 #include <QApplication>

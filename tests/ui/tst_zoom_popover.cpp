@@ -10,10 +10,10 @@
 #include "theme/application_constants.h"
 #include "theme/theme_notifier.h"
 #include "views/material/material_button.h"
-#include "views/pdf_navigation_popover.h"
+#include "views/popover/pdf_navigation_popover.h"
+#include "views/popover/zoom_popover.h"
+#include "views/popover/zoom_slider.h"
 #include "views/route_stack.h"
-#include "views/zoom_popover.h"
-#include "views/zoom_slider.h"
 #include "widget_test_support.h"
 
 #include <QLineEdit>

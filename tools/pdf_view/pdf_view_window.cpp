@@ -4,7 +4,7 @@
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdf/viewer_text_searcher.h"
 #include "platform/core/link_scheme_policy.h"
-#include "views/zoom_popover.h"
+#include "views/popover/zoom_popover.h"
 
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_image_cache_budget.h"

@@ -5,12 +5,12 @@
 #include "foundation/async.h"
 #include "platform/core/preference_store.h"
 #include "services/update_check_service.h"
-#include "views/about_app_dialog.h"
-#include "views/about_libraries_tab.h"
+#include "views/dialogs/about_app_dialog.h"
+#include "views/dialogs/about_libraries_tab.h"
+#include "views/dialogs/update_available_dialog.h"
 #include "views/material/app_search_field.h"
 #include "views/material/editable_text.h"
 #include "views/material/material_dialog.h"
-#include "views/update_available_dialog.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

@@ -5,8 +5,8 @@
 #include "services/pdf_download_service.h"
 #include "shell/my_app.h"
 #include "views/material/symbol_icon.h"
-#include "views/pdf_download_status_icon.h"
-#include "views/pdf_download_status_page.h"
+#include "views/status/pdf_download_status_icon.h"
+#include "views/status/pdf_download_status_page.h"
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>

@@ -4,12 +4,12 @@
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "shell/my_app.h"
 #include "shortcuts/keyboard_shortcuts_dialog_session_state.h"
-#include "views/keyboard_shortcuts_dialog.h"
+#include "views/dialogs/keyboard_shortcuts_dialog.h"
+#include "views/dialogs/shortcut_recorder_dialog.h"
+#include "views/dialogs/shortcut_update_notice_dialog.h"
 #include "views/material/app_search_field.h"
 #include "views/material/icon_button.h"
 #include "views/material/material_dialog.h"
-#include "views/shortcut_recorder_dialog.h"
-#include "views/shortcut_update_notice_dialog.h"
 
 #include <QLineEdit>
 #include <QScrollArea>

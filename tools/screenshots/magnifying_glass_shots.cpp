@@ -4,14 +4,14 @@
 #include "navigation/app_destination.h"
 #include "navigation/navigation_history_controller.h"
 #include "pages/resources_hub_page.h"
-#include "pdf/pdf_magnifier_content.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdf/viewer_text_searcher.h"
 #include "shell/main_window.h"
 #include "shell/my_app.h"
-#include "views/magnifying_glass.h"
-#include "views/magnifying_glass_overlay.h"
-#include "views/magnifying_glass_session.h"
+#include "views/magnifier/magnifying_glass.h"
+#include "views/magnifier/magnifying_glass_overlay.h"
+#include "views/magnifier/magnifying_glass_session.h"
+#include "views/magnifier/pdf_magnifier_content.h"
 
 #include <QApplication>
 #include <QTest>

@@ -13,9 +13,9 @@
 #include "shell/my_app.h"
 #include "theme/theme_notifier.h"
 #include "views/material/navigation_drawer_row.h"
-#include "views/navigation_drawer.h"
-#include "views/overflow_navigation_rail.h"
-#include "views/todo_navigation_drawer_destination.h"
+#include "views/rail/navigation_drawer.h"
+#include "views/rail/overflow_navigation_rail.h"
+#include "views/rail/todo_navigation_drawer_destination.h"
 
 #include "constants/app_config.h"
 #include "platform/core/preference_store.h"

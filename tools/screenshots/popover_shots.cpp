@@ -13,11 +13,11 @@
 #include "views/material/app_search_field.h"
 #include "views/material/editable_text.h"
 #include "views/material/icon_button.h"
-#include "views/pdf_navigation_popover.h"
-#include "views/pdf_navigation_popover_body.h"
-#include "views/pdf_outline_tab.h"
-#include "views/pdf_search_tab.h"
-#include "views/search_result_list.h"
+#include "views/popover/pdf_navigation_popover.h"
+#include "views/reader/pdf_navigation_popover_body.h"
+#include "views/reader/pdf_outline_tab.h"
+#include "views/reader/pdf_search_tab.h"
+#include "views/reader/search_result_list.h"
 
 #include <QApplication>
 #include <QTest>
@@ -50,10 +50,14 @@ void rest(QWidget &window)
 PdfNavigationPopoverBody *open(AppShell &shell, PdfNavigationTabId tab)
 {
     shell.openPdfNavigation(tab);
-    waitUntil([&] { return shell.pdfNavigationPopover() && shell.pdfNavigationPopover()->transitionValue() == 1.0; },
-              3000);
-    return shell.pdfNavigationPopover() ? shell.pdfNavigationPopover()->findChild<PdfNavigationPopoverBody *>()
-                                        : nullptr;
+    waitUntil(
+        [&] {
+            return shell.pdfNavigationPopover() && shell.pdfNavigationPopover()->transitionValue() == 1.0;
+        },
+        3000);
+    return shell.pdfNavigationPopover()
+               ? shell.pdfNavigationPopover()->findChild<PdfNavigationPopoverBody *>()
+               : nullptr;
 }
 
 void close(AppShell &shell)
@@ -77,7 +81,8 @@ void savePopoverShots(ThemeMode mode, const QDir &dir, const QString &suffix, co
         const QString sizeName = QStringLiteral("%1-%2x%3").arg(suffix).arg(size.width()).arg(size.height());
         MainWindow window;
         AppShell &shell = cache.showHandbook(window, mode, size)->shell();
-        SharedPdfViewerControllerHolder &holder = SharedPdfViewerControllerHolder::forType(PdfDocumentType::handbook);
+        SharedPdfViewerControllerHolder &holder =
+            SharedPdfViewerControllerHolder::forType(PdfDocumentType::handbook);
 
         // Search: a query with results over many pages, the third match current.
         if (PdfNavigationPopoverBody *body = open(shell, PdfNavigationTabId::search)) {

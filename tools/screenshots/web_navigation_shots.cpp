@@ -5,11 +5,11 @@
 #include "navigation/web_view_navigation_controller.h"
 #include "shell/app_shell.h"
 #include "shell/main_window.h"
-#include "views/magnifying_glass.h"
-#include "views/magnifying_glass_overlay.h"
-#include "views/magnifying_glass_session.h"
-#include "views/pdf_navigation_popover.h"
-#include "views/web_view_magnifier_content.h"
+#include "views/magnifier/magnifying_glass.h"
+#include "views/magnifier/magnifying_glass_overlay.h"
+#include "views/magnifier/magnifying_glass_session.h"
+#include "views/magnifier/web_view_magnifier_content.h"
+#include "views/popover/pdf_navigation_popover.h"
 
 #include <QApplication>
 #include <QTest>

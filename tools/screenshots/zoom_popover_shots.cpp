@@ -12,8 +12,8 @@
 #include "shell/main_window.h"
 #include "shell/my_app.h"
 #include "views/material/icon_button.h"
-#include "views/pdf_navigation_popover.h"
-#include "views/zoom_popover.h"
+#include "views/popover/pdf_navigation_popover.h"
+#include "views/popover/zoom_popover.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
