@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace quillmere {
@@ -35,15 +36,15 @@ QList<LicenseParagraph> LicenseEntry::paragraphs() const
 {
     QList<LicenseParagraph> result;
     QString current;
-    std::optional<int> currentColumns;
+    int currentColumns = -1; // of the paragraph being gathered; -1 before its first line
     const auto finish = [&] {
         if (!current.isEmpty()) {
-            const int columns = *currentColumns;
+            const int columns = std::max(0, currentColumns);
             result.append(
                 {current, columns > kCentredFrom ? LicenseParagraph::kCentred : columns / kColumnsPerLevel});
         }
         current.clear();
-        currentColumns.reset();
+        currentColumns = -1;
     };
     for (const QString &raw : text.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed().isEmpty() ? QString() : raw;
@@ -52,7 +53,7 @@ QList<LicenseParagraph> LicenseEntry::paragraphs() const
             continue;
         }
         const auto [columns, start] = leadingColumns(line);
-        if (currentColumns && columns != *currentColumns)
+        if (currentColumns >= 0 && columns != currentColumns)
             finish();
         const QString words = line.mid(start).trimmed();
         if (current.isEmpty()) {

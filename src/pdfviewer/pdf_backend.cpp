@@ -1,12 +1,9 @@
 #include "pdfviewer/pdf_backend.h"
 
+#include "foundation/own_module.h"
 #include "pdfviewer/pdf_destination.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 
 // Defined when the engine is linked into the program (tests and tools); the application loads
 // it from its module instead.
@@ -33,45 +30,19 @@ struct LoadedBackend
     QString error;
 };
 
-QString executableDirectory()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
-
-// Only beside the executable or in its own installed folder: never a path from outside.
-QString modulePath()
-{
-    const QDir binaryDirectory(executableDirectory());
-    const QString candidates[] = {
-        binaryDirectory.filePath(QLatin1String(kModuleFileName)),
-        QDir::cleanPath(binaryDirectory.filePath(QStringLiteral(QUILLMERE_MODULE_DIR_FROM_BINARY "/") +
-                                                 QLatin1String(kModuleFileName))),
-    };
-    for (const QString &candidate : candidates) {
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    }
-    return {};
-}
-
 LoadedBackend load()
 {
     if (quillmerePdfBackend)
         return {quillmerePdfBackend(), {}};
-    const QString path = modulePath();
+    const QString path = ownModulePath(QLatin1String(kModuleFileName));
     if (path.isEmpty())
-        return {nullptr, QStringLiteral("%1 is not installed beside the program").arg(QLatin1String(kModuleFileName))};
-    // Never unloaded: engine threads use it until the process ends. Every symbol is bound now,
-    // so that one the program lacks fails the load here instead of a call later.
-    QLibrary library(path);
-    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        return {nullptr,
+                QStringLiteral("%1 is not installed beside the program").arg(QLatin1String(kModuleFileName))};
     using Entry = const PdfBackend *(*)();
-    const auto entry = library.load() ? reinterpret_cast<Entry>(library.resolve(kModuleEntry)) : nullptr;
-    const PdfBackend *backend = entry ? entry() : nullptr;
+    const OwnModule module = loadOwnModule(path, kModuleEntry);
+    const PdfBackend *backend = module.entry ? reinterpret_cast<Entry>(module.entry)() : nullptr;
     if (!backend)
-        return {nullptr, library.errorString()};
+        return {nullptr, module.entry ? QStringLiteral("%1 gave no engine").arg(path) : module.error};
     return {backend, {}};
 }
 

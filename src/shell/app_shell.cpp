@@ -421,6 +421,12 @@ PdfNavigationPopoverRoute *AppShell::pdfNavigationPopover() const
     return m_pdfNavigationPopover;
 }
 
+// GCC 12 in release builds sees a dangling pointer to `type` in the session state lookup below;
+// there is none (the lookup takes the document by value and returns a static).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 void AppShell::openPdfNavigation(std::optional<PdfNavigationTabId> tab)
 {
     const std::optional<PdfDocumentType> type = activeAvailablePdfDocument();
@@ -430,6 +436,9 @@ void AppShell::openPdfNavigation(std::optional<PdfNavigationTabId> tab)
         PdfNavigationSessionState::of(*type).rememberTab(*tab);
     handleSignpostPressed(m_pdfNavigation);
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
 void AppShell::handleSignpostPressed(QWidget *anchor)
 {

@@ -1,12 +1,11 @@
 #include "platform/ui/web_engine_module.h"
 
+#include "foundation/own_module.h"
+
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QTimer>
@@ -72,16 +71,11 @@ const EmbeddedWebViewBackend *loadModule()
         module.attempted = true;
         const QString path = webEngineModulePath();
         ensureGlobalShareContext();
-        // Never unloaded: the engine keeps threads and static state until the process ends.
-        QLibrary library(path);
-        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        const auto entry = library.load()
-                               ? reinterpret_cast<WebEngineModuleEntry>(library.resolve(kWebEngineModuleEntry))
-                               : nullptr;
-        if (entry)
-            entry(&module.backend);
+        const OwnModule loaded = loadOwnModule(path, kWebEngineModuleEntry);
+        if (loaded.entry)
+            reinterpret_cast<WebEngineModuleEntry>(loaded.entry)(&module.backend);
         else
-            qWarning().noquote() << "Web view: the web engine module could not be loaded:" << library.errorString();
+            qWarning().noquote() << "Web view: the web engine module could not be loaded:" << loaded.error;
     }
     const EmbeddedWebViewBackend &backend = module.backend;
     return backend.controllerBuilder && backend.webViewBuilder ? &backend : nullptr;
@@ -130,18 +124,7 @@ QString webEngineModulePath()
 {
     if (!QUILLMERE_WEB_ENGINE_MODULE_BUILT)
         return {};
-    // Only beside the executable or in its own installed folder: never a path from outside.
-    const QDir binaryDirectory(QCoreApplication::applicationDirPath());
-    const QString candidates[] = {
-        binaryDirectory.filePath(QLatin1String(kModuleFileName)),
-        QDir::cleanPath(binaryDirectory.filePath(QStringLiteral(QUILLMERE_MODULE_DIR_FROM_BINARY "/")
-                                                 + QLatin1String(kModuleFileName))),
-    };
-    for (const QString &candidate : candidates) {
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    }
-    return {};
+    return ownModulePath(QLatin1String(kModuleFileName));
 }
 
 bool installWebEngineModuleBackend()
