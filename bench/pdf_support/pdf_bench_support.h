@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,16 +31,21 @@ inline void print(const QString &name, const QString &value)
     std::fflush(stdout);
 }
 
-// Processes events until the condition holds; false after the timeout.
+// Processes events until the condition holds; false after the timeout. It sleeps in the event
+// loop between events instead of polling: the condition is checked after every batch of events,
+// so an operation that ends with an event is seen at once, and a waiting benchmark takes no CPU
+// from the threads and processes it measures. A coarse timer wakes it for conditions that change
+// without an event of this thread.
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 600000)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer wake;
+    wake.start(50);
     while (!condition()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

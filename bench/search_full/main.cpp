@@ -4,8 +4,10 @@
 // - cold: no text index yet; from opening the document to the complete match list with
 //   excerpts (headline ratio = pdftotext / ours);
 // - warm: a fresh process with the index on disk, from opening to the complete list
-//   (ratio_warm = pdftotext / warm);
+//   (ratio_warm = pdftotext / warm; warm_vs_grep = warm / one `grep -c -i` scan of the same
+//   texts written to a file: how far the warm search is from reading its text once);
 // - the first jump (the first match shown) and a refined query on a complete index.
+// The run fails when the match counts differ from pdftotext's by more than 0.1 %.
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdf/viewer_text_searcher.h"
 #include "pdf_bench_support.h"
@@ -16,6 +18,9 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace quillmere;
 using namespace quillmere::pdfbench;
@@ -74,11 +79,13 @@ int runWarm(const QString &path, const QString &indexPath, const QString &word)
     Searching searching;
     if (!searching.open(path, indexPath))
         return 1;
+    const double openMs = clock.nsecsElapsed() / 1e6;
     SearchRun run;
     searching.search(word, clock, run);
     waitFor([&] { return run.firstJumpMs >= 0; }, 10000);
-    std::printf("warm_ms %.3f\nwarm_first_jump_ms %.3f\nwarm_count %lld\nwarm_from_index %d\n", run.matchesMs,
-                run.firstJumpMs, qlonglong(run.count), int(run.fromIndex));
+    std::printf(
+        "warm_ms %.3f\nwarm_open_ms %.3f\nwarm_first_jump_ms %.3f\nwarm_count %lld\nwarm_from_index %d\n",
+        run.matchesMs, openMs, run.firstJumpMs, qlonglong(run.count), int(run.fromIndex));
     return 0;
 }
 
@@ -109,6 +116,7 @@ int main(int argc, char *argv[])
     // Cold: no index yet; it is written once the texts are extracted.
     QTemporaryDir folder;
     const QString indexPath = folder.filePath(QStringLiteral("the-vantorel.textindex"));
+    const QString textPath = folder.filePath(QStringLiteral("the-vantorel.txt"));
     SearchRun cold;
     double refinedMs = 0;
     {
@@ -122,6 +130,18 @@ int main(int argc, char *argv[])
         searching.search(word, clock, cold);
         PdfTextStore *store = searching.viewer.document()->textStore();
         waitFor([&] { return store->isIndexWritten(); }, 120000);
+
+        // The same texts as a plain file, for grep to scan in the warm comparison.
+        QFile text(textPath);
+        if (!text.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(textPath));
+            return 1;
+        }
+        for (int page = 0; page < store->pageCount(); ++page) {
+            if (const PdfPageText *pageText = store->page(page))
+                text.write(pageText->text.toUtf8().append('\n'));
+        }
+        text.close();
 
         // Refining on the complete texts: a letter more, a letter less, as typed.
         const QString shorter = word.left(std::max<qsizetype>(1, word.size() - 2));
@@ -152,6 +172,17 @@ int main(int argc, char *argv[])
     }
     const double warmMs = warmValues.value(QStringLiteral("warm_ms")).toDouble();
 
+    // The floor of a warm search: one scan of the same text, by grep, best of five.
+    QList<double> grepRuns;
+    QByteArray grepCount;
+    for (int run = 0; run < 5; ++run) {
+        const ProcessRun grep =
+            runTimed(QStringLiteral("grep -c -i %1 %2").arg(shellQuote(word), shellQuote(textPath)));
+        grepRuns.append(grep.milliseconds);
+        grepCount = grep.output.trimmed();
+    }
+    const double grepMs = *std::min_element(grepRuns.cbegin(), grepRuns.cend());
+
     print(QStringLiteral("search_full_word"), word);
     print(QStringLiteral("search_full_pdftotext_ms"), reference.milliseconds);
     print(QStringLiteral("search_full_pdftotext_count"), QString::fromLatin1(reference.output.trimmed()));
@@ -159,13 +190,33 @@ int main(int argc, char *argv[])
     print(QStringLiteral("search_full_cold_count"), QString::number(cold.count));
     print(QStringLiteral("first_jump_ms"), cold.firstJumpMs);
     print(QStringLiteral("search_full_warm_ms"), warmMs);
+    print(QStringLiteral("search_full_warm_open_ms"), warmValues.value(QStringLiteral("warm_open_ms")));
     print(QStringLiteral("search_full_warm_process_ms"), warmProcessMs);
     print(QStringLiteral("search_full_warm_count"), warmValues.value(QStringLiteral("warm_count")));
     print(QStringLiteral("search_full_warm_from_index"), warmValues.value(QStringLiteral("warm_from_index")));
     print(QStringLiteral("search_full_warm_first_jump_ms"),
           warmValues.value(QStringLiteral("warm_first_jump_ms")));
     print(QStringLiteral("refined_query_ms"), refinedMs);
+    print(QStringLiteral("grep_warm_ms"), grepMs);
+    print(QStringLiteral("grep_warm_lines"), QString::fromLatin1(grepCount));
+    print(QStringLiteral("warm_vs_grep"), grepMs > 0 ? warmMs / grepMs : 0);
     print(QStringLiteral("ratio_warm"), warmMs > 0 ? reference.milliseconds / warmMs : 0);
     print(QStringLiteral("ratio"), reference.milliseconds / cold.matchesMs);
+
+    // A search that stopped early would score better: the counts must agree, but for the few
+    // pages (contents, running heads) where the two extractions split words differently.
+    const qlonglong referenceCount = reference.output.trimmed().toLongLong();
+    const qlonglong warmCount = warmValues.value(QStringLiteral("warm_count")).toLongLong();
+    const auto agrees = [referenceCount](qlonglong count) {
+        return referenceCount > 0 &&
+               std::abs(count - referenceCount) <= std::max<qlonglong>(1, referenceCount / 1000);
+    };
+    if (!agrees(cold.count) || !agrees(warmCount)) {
+        std::fprintf(
+            stderr,
+            "search_full: match counts differ by more than 0.1%%: pdftotext %lld, cold %lld, warm %lld\n",
+            referenceCount, qlonglong(cold.count), warmCount);
+        return 1;
+    }
     return 0;
 }
