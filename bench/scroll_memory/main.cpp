@@ -2,9 +2,9 @@
 // every page at 100 %, 200 % and 400 %, waiting at each page for what is on screen to be rendered. Prints the
 // peak page-image bytes against the per-viewer limit, the peak resident memory growth over the whole run
 // (and within each zoom's pass), the resident growth left once the viewer has been idle long enough to
-// trim its images, and the 95th percentile paint time. Ratio = per-viewer limit / peak resident growth
-// (the process's memory against the image budget: >= 140 / 204, i.e. within the limit + 64 MiB, is the
-// goal).
+// trim its images, and the 95th percentile paint time. The peaks are the kernel's high-water mark
+// (VmHWM, reset before each pass), so a short peak between two samples counts too. There is no
+// reference tool: goal_over_peak_growth = the goal (160 MiB) / the peak growth, >= 1 when it is met.
 #include "pdf_bench_support.h"
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_image_cache_budget.h"
@@ -13,6 +13,8 @@
 #include "pdfviewer/pdf_viewer_controller.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 using namespace quillmere;
 using namespace quillmere::pdfbench;
@@ -22,6 +24,14 @@ namespace {
 constexpr qint64 kMiB = 1024 * 1024;
 constexpr qint64 kViewerLimit = 140 * kMiB;
 constexpr qint64 kSharedBudget = 240 * kMiB;
+constexpr double kGrowthGoalMib = 160;
+
+// Starts a new high-water mark of the resident set at the current size (Linux 4.0 and later).
+bool resetResidentPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
 
 double timedRepaint(PdfViewer &viewer)
 {
@@ -58,6 +68,10 @@ int main(int argc, char *argv[])
     }
     const int pages = pageLimit > 0 ? std::min(pageLimit, controller.pageCount()) : controller.pageCount();
     const qint64 baseline = residentKiB();
+    if (!resetResidentPeak()) {
+        std::fprintf(stderr, "cannot reset the resident high-water mark (/proc/self/clear_refs)\n");
+        return 1;
+    }
     qint64 peakResident = baseline;
     qint64 peakImages = 0;
     print(QStringLiteral("scroll_memory_pages"), pages);
@@ -67,7 +81,7 @@ int main(int argc, char *argv[])
         controller.goToPage(1);
         controller.setZoom(controller.centerPosition(), zoom);
         QList<double> paints;
-        qint64 zoomPeakResident = baseline;
+        resetResidentPeak();
         QElapsedTimer clock;
         clock.start();
         for (int page = 1; page <= pages; ++page) {
@@ -81,10 +95,9 @@ int main(int argc, char *argv[])
                 QCoreApplication::processEvents();
                 waitFor([&] { return !viewer.isRendering(); }, 10000);
             }
-            const qint64 resident = residentKiB();
-            peakResident = std::max(peakResident, resident);
-            zoomPeakResident = std::max(zoomPeakResident, resident);
         }
+        const qint64 zoomPeakResident = std::max(baseline, residentKiB("VmHWM:"));
+        peakResident = std::max(peakResident, zoomPeakResident);
         const QString suffix = QString::number(int(zoom * 100));
         const qint64 peak = viewer.imageCache()->peakBytes();
         peakImages = std::max(peakImages, peak);
@@ -96,17 +109,14 @@ int main(int argc, char *argv[])
     }
     const double peakGrowthMib = (peakResident - baseline) / 1024.0;
     print(QStringLiteral("peak_rss_growth_mib"), peakGrowthMib);
-    print(QStringLiteral("rss_goal_mib"), double(kViewerLimit) / kMiB + 64);
+    print(QStringLiteral("rss_goal_mib"), kGrowthGoalMib);
     // Scrolling has stopped: the viewer lets go of what it does not show once it has been idle.
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < params.idleImageTrimDelayMs + 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
+    QEventLoop idle;
+    QTimer::singleShot(params.idleImageTrimDelayMs + 1000, &idle, &QEventLoop::quit);
+    idle.exec();
     print(QStringLiteral("rss_after_idle_mib"), (residentKiB() - baseline) / 1024.0);
     print(QStringLiteral("image_bytes_after_idle"), double(viewer.imageCache()->usedBytes()));
     print(QStringLiteral("ratio_images"), double(kViewerLimit) / double(std::max<qint64>(1, peakImages)));
-    print(QStringLiteral("ratio"), double(kViewerLimit) / kMiB / std::max(1.0, peakGrowthMib));
+    print(QStringLiteral("goal_over_peak_growth"), kGrowthGoalMib / std::max(1.0, peakGrowthMib));
     return 0;
 }

@@ -1,8 +1,11 @@
 // thumbnails_scroll [--file PDF] [--pages N]: the Thumbnails tab's list over the 2000-page sample in a
 // 360 x 640 offscreen view, opened, then scrolled through every card, waiting at each screen for its
-// pictures. Prints the time to the first painted frame, the 95th percentile paint time, the peak page-image
-// bytes and the peak resident memory growth against the shared image budget + 32 MiB, and the time per
-// thumbnail next to `mutool draw` of the same pages at the same height. Ratio = mutool ms per page / ours.
+// pictures. Prints the time to the first painted frame and until the visible thumbnails are drawn, the
+// 95th percentile paint time, the peak page-image bytes and the peak resident memory growth against the
+// shared image budget + 32 MiB, and the render time of one thumbnail next to mutool's: the first 100
+// pages at the list's height through the engine, one after another as `mutool draw -s t` renders them,
+// and mutool's own average per page (its rendering and PNG output, without its start). Ratio = mutool
+// ms per page / ours.
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdf_bench_support.h"
 #include "pdfviewer/pdf_document.h"
@@ -11,8 +14,8 @@
 #include "views/reader/pdf_thumbnails_tab.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 using namespace quillmere;
 using namespace quillmere::pdfbench;
@@ -62,6 +65,9 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     list.viewport()->repaint();
     print(QStringLiteral("thumbnails_open_ms"), open.nsecsElapsed() / 1e6);
+    waitFor([&] { return list.pendingRenders() == 0; }, 10000);
+    list.viewport()->repaint();
+    print(QStringLiteral("thumbnails_visible_drawn_ms"), open.nsecsElapsed() / 1e6);
     print(QStringLiteral("thumbnails_pages"), pages);
 
     QList<double> paints;
@@ -87,20 +93,39 @@ int main(int argc, char *argv[])
     print(QStringLiteral("thumbnails_peak_rss_growth_mib"), (peakResident - baseline) / 1024.0);
     print(QStringLiteral("thumbnails_rss_allowance_mib"), double(budget + 32 * kMiB) / kMiB);
 
-    // The same pictures by mutool, one process for the first pages, at the list's height.
-    QTemporaryDir dir;
+    // One thumbnail's render, ours and mutool's, over the same first pages at the list's height.
     const int referencePages = std::min(kReferencePages, pages);
+    QElapsedTimer renders;
+    renders.start();
+    for (int page = 0; page < referencePages; ++page) {
+        const QSizeF points = document->pageSize(page);
+        const int height = PdfThumbnailList::kImageHeight;
+        const QSize pixels(qRound(points.width() * height / points.height()), height);
+        QFuture<QImage> image =
+            document->render(PdfRenderRequest{page, pixels, QRect(), true}, PdfJobPriority::thumbnail);
+        image.waitForFinished();
+        if (image.resultCount() == 0 || image.result().isNull()) {
+            std::fprintf(stderr, "page %d did not render\n", page + 1);
+            return 1;
+        }
+    }
+    const double oursRenderPerPage = renders.nsecsElapsed() / 1e6 / referencePages;
+    print(QStringLiteral("thumbnail_render_ms"), oursRenderPerPage);
+
     const ProcessRun mutool =
-        runTimed(QStringLiteral("mutool draw -q -h %1 -o %2 %3 1-%4")
+        runTimed(QStringLiteral("mutool draw -s t -q -h %1 -o /dev/null -F png %2 1-%3 2>&1")
                      .arg(PdfThumbnailList::kImageHeight)
-                     .arg(shellQuote(dir.filePath(QStringLiteral("page-%d.png"))), shellQuote(path))
+                     .arg(shellQuote(path))
                      .arg(referencePages));
-    if (mutool.exitCode != 0) {
-        std::fprintf(stderr, "mutool failed\n");
+    // "total 490ms (1ms layout) / 100 pages for an average of 4ms"
+    const QRegularExpression total(QStringLiteral("total (\\d+)ms .* / (\\d+) pages"));
+    const QRegularExpressionMatch totals = total.match(QString::fromUtf8(mutool.output));
+    if (mutool.exitCode != 0 || !totals.hasMatch() || totals.captured(2).toInt() != referencePages) {
+        std::fprintf(stderr, "mutool failed: %s\n", mutool.output.constData());
         return 1;
     }
-    const double mutoolPerPage = mutool.milliseconds / referencePages;
-    print(QStringLiteral("mutool_ms_per_page"), mutoolPerPage);
-    print(QStringLiteral("ratio"), mutoolPerPage / std::max(0.001, oursPerPage));
+    const double mutoolPerPage = totals.captured(1).toDouble() / referencePages;
+    print(QStringLiteral("mutool_render_ms"), mutoolPerPage);
+    print(QStringLiteral("ratio"), mutoolPerPage / std::max(0.001, oursRenderPerPage));
     return 0;
 }
