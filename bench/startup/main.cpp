@@ -5,6 +5,9 @@
 //   - first frame of the home page, from exec, with a fresh profile and with a profile whose
 //     documents (and the handbook's text index) are cached;
 //   - the handbook's first page painted, started with "--open handbook", documents cached;
+//   - the peer: mupdf's X11 viewer showing the same handbook, from exec to its first frame with
+//     the page drawn (read back from the display, see peer_window_watch.h); ratio_peer = peer /
+//     ours, >= 1 when we show the page first;
 //   - the floor: a minimal Qt Widgets program showing one window, from exec to its first frame,
 //     with the same kind of profile as the run it is compared with (a fresh one pays for the
 //     font and shader caches the toolkit writes under XDG_CACHE_HOME, whoever starts);
@@ -20,13 +23,16 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "peer_window_watch.h"
+
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <unistd.h>
@@ -264,8 +270,7 @@ public:
         m_xvfb.start(QStringLiteral("Xvfb"),
                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                       QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-noreset"),
-                      QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp")});
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_xvfb.waitForStarted(10000) || !m_xvfb.waitForReadyRead(10000))
             qFatal("Xvfb did not start");
         m_name = QLatin1Char(':') + QString::fromLatin1(m_xvfb.readLine().trimmed());
@@ -327,7 +332,8 @@ int main(int argc, char *argv[])
         keeper.setStandardOutputFile(QProcess::nullDevice());
         keeper.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-spy")});
         if (!keeper.waitForStarted(5000))
-            std::fprintf(stderr, "startup: xprop did not start; runs follow each other with pauses instead\n");
+            std::fprintf(stderr,
+                         "startup: xprop did not start; runs follow each other with pauses instead\n");
     }
     const bool keeperRunning = keeper.state() == QProcess::Running;
     QProcess server;
@@ -372,7 +378,30 @@ int main(int argc, char *argv[])
             qFatal("the handbook's text index was not written");
     }
 
-    std::vector<double> floor, floorFresh, fresh, warm, handbook, warmApplication, warmRootView;
+    std::vector<double> floor, floorFresh, fresh, warm, handbook, warmApplication, warmRootView, peer;
+    // Debian's mupdf package keeps the X11 viewer out of PATH, behind a wrapper script.
+    const QString peerProgram = QStandardPaths::findExecutable(QStringLiteral("mupdf-x11"),
+                                                               {QStringLiteral("/usr/lib/mupdf")});
+    const QString handbookPdf = QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR "/documents/the-vantorel.pdf");
+    const auto peerFirstPage = [&]() -> std::optional<double> {
+        if (!keeperRunning)
+            QThread::msleep(300);
+        peerwatch::PeerWindowWatch watch(display.name().toLocal8Bit().constData());
+        if (!watch.isConnected())
+            return std::nullopt;
+        QProcess reader;
+        reader.setProcessEnvironment(environmentFor(cached));
+        reader.setStandardOutputFile(QProcess::nullDevice());
+        reader.setStandardErrorFile(QProcess::nullDevice());
+        const double startedAt = monotonicMilliseconds();
+        reader.start(peerProgram, {handbookPdf});
+        const std::optional<double> shownAt = watch.waitForPage(30000);
+        reader.kill();
+        reader.waitForFinished(5000);
+        if (!shownAt)
+            return std::nullopt;
+        return *shownAt - startedAt;
+    };
     const auto firstFrame = [&](const QString &program, const QStringList &arguments,
                                 const QProcessEnvironment &env, const QByteArray &mark,
                                 const std::function<void(const TracedRun &)> &also = {}) {
@@ -392,19 +421,24 @@ int main(int argc, char *argv[])
             firstFrame(QStringLiteral(QUILLMERE_STARTUP_FLOOR), {}, environmentFor(cached), "first-frame"));
         {
             Profile profile;
-            floorFresh.push_back(
-                firstFrame(QStringLiteral(QUILLMERE_STARTUP_FLOOR), {}, environmentFor(profile), "first-frame"));
+            floorFresh.push_back(firstFrame(QStringLiteral(QUILLMERE_STARTUP_FLOOR), {},
+                                            environmentFor(profile), "first-frame"));
         }
         {
             Profile profile;
             fresh.push_back(firstFrame(binary, {}, environmentFor(profile), "first-frame"));
         }
-        warm.push_back(firstFrame(binary, {}, environmentFor(cached), "first-frame", [&](const TracedRun &run) {
-            warmApplication.push_back(run.markMs("application").value_or(0));
-            warmRootView.push_back(run.markMs("step-12").value_or(0));
-        }));
+        warm.push_back(
+            firstFrame(binary, {}, environmentFor(cached), "first-frame", [&](const TracedRun &run) {
+                warmApplication.push_back(run.markMs("application").value_or(0));
+                warmRootView.push_back(run.markMs("step-12").value_or(0));
+            }));
         handbook.push_back(firstFrame(binary, {QStringLiteral("--open"), QStringLiteral("handbook")},
                                       environmentFor(cached), "pdf-first-page"));
+        if (!peerProgram.isEmpty()) {
+            if (const std::optional<double> ms = peerFirstPage())
+                peer.push_back(*ms);
+        }
     }
     const double floorMs = median(floor);
     const double floorFreshMs = median(floorFresh);
@@ -421,6 +455,14 @@ int main(int argc, char *argv[])
     print("first_frame_cached_root_view_started_ms", median(warmRootView));
     print("handbook_first_page_ms", handbookMs);
     print("handbook_over_floor_ms", handbookMs - floorMs);
+    if (peer.empty()) {
+        printText("peer_first_page_ms", peerProgram.isEmpty()
+                                            ? QStringLiteral("not run (mupdf-x11 is not installed)")
+                                            : QStringLiteral("not run (mupdf-x11 showed no page)"));
+    } else {
+        print("peer_first_page_ms", median(peer));
+        print("ratio_peer", median(peer) / handbookMs);
+    }
     print("ratio_fresh", floorFreshMs / freshMs);
     print("ratio_cached", floorMs / warmMs);
 
