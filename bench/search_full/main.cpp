@@ -29,6 +29,8 @@ namespace {
 
 struct SearchRun
 {
+    double openMs = 0;
+    double firstMatchMs = -1;
     double firstJumpMs = -1;
     double matchesMs = 0;
     qsizetype count = 0;
@@ -59,9 +61,14 @@ struct Searching
     // Fills `run` (which must outlive the searching) as the search goes.
     void search(const QString &word, const QElapsedTimer &clock, SearchRun &run)
     {
+        run.openMs = clock.nsecsElapsed() / 1e6;
         QObject::connect(&holder, &SharedPdfViewerControllerHolder::pageSettled, &holder, [&run, &clock] {
             if (run.firstJumpMs < 0)
                 run.firstJumpMs = clock.nsecsElapsed() / 1e6;
+        });
+        QObject::connect(searcher, &ViewerTextSearcher::changed, searcher, [this, &run, &clock] {
+            if (run.firstMatchMs < 0 && !searcher->matches().isEmpty())
+                run.firstMatchMs = clock.nsecsElapsed() / 1e6;
         });
         searcher->startTextSearch(word);
         waitFor([&] { return !searcher->isSearching(); });
@@ -188,6 +195,8 @@ int main(int argc, char *argv[])
     print(QStringLiteral("search_full_pdftotext_count"), QString::fromLatin1(reference.output.trimmed()));
     print(QStringLiteral("search_full_cold_ms"), cold.matchesMs);
     print(QStringLiteral("search_full_cold_count"), QString::number(cold.count));
+    print(QStringLiteral("cold_open_ms"), cold.openMs);
+    print(QStringLiteral("cold_first_match_ms"), cold.firstMatchMs);
     print(QStringLiteral("first_jump_ms"), cold.firstJumpMs);
     print(QStringLiteral("search_full_warm_ms"), warmMs);
     print(QStringLiteral("search_full_warm_open_ms"), warmValues.value(QStringLiteral("warm_open_ms")));

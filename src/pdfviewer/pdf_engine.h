@@ -11,8 +11,10 @@ namespace quillmere {
 
 class PdfEngineDocument;
 
-// Order in which queued work runs: what is on screen first, text for searching last.
-enum class PdfJobPriority { visible, prefetch, interactive, thumbnail, text };
+// Order in which queued work runs: what is on screen first, then what the reader just asked for
+// (a search match's rectangles, a selection), before guesses at what comes next (neighbouring
+// pages, the sizes of pages not shown yet); text for searching last.
+enum class PdfJobPriority { visible, interactive, prefetch, thumbnail, text };
 
 // The one thread that touches PDFium for a document. Qt PDF serialises every PDFium call
 // behind a process-wide lock and QPdfDocument is not thread-safe, so the document lives on this

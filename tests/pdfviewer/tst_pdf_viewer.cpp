@@ -12,9 +12,13 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace quillmere;
 
@@ -436,6 +440,43 @@ private Q_SLOTS:
 
     // Runs last: documents held for the whole run (as the application's shared holders do) must
     // not keep the process from ending; the exit routine stops their engine threads.
+    // What the reader asked for (a search match's rectangles) runs before guessed work such as
+    // neighbouring pages and the sizes of pages not shown yet, however much of that is queued.
+    void askedForWorkGoesBeforeGuesses()
+    {
+        std::shared_ptr<PdfDocument> document = PdfDocument::open(m_path);
+        QTRY_VERIFY(document->state() != PdfDocument::State::loading);
+        QVERIFY(document->isReady());
+        QTRY_VERIFY(document->arePageSizesFinal());
+
+        std::atomic<bool> released = false;
+        QMutex mutex;
+        QString order;
+        const auto note = [&mutex, &order](QChar what) {
+            const QMutexLocker lock(&mutex);
+            order.append(what);
+            return 0;
+        };
+        // Holds the engine thread while the rest is queued.
+        document->engine().submit<int>(PdfJobPriority::visible, [&released](PdfEngineDocument &) {
+            while (!released)
+                QThread::msleep(1);
+            return 0;
+        });
+        QList<QFuture<int>> queued;
+        for (int i = 0; i < 3; ++i)
+            queued.append(document->engine().submit<int>(
+                PdfJobPriority::prefetch, [&note](PdfEngineDocument &) { return note(u'p'); }));
+        queued.append(document->engine().submit<int>(PdfJobPriority::thumbnail,
+                                                     [&note](PdfEngineDocument &) { return note(u't'); }));
+        queued.append(document->engine().submit<int>(PdfJobPriority::interactive,
+                                                     [&note](PdfEngineDocument &) { return note(u'i'); }));
+        released = true;
+        for (QFuture<int> &future : queued)
+            future.waitForFinished();
+        QCOMPARE(order, QStringLiteral("ipppt"));
+    }
+
     void engineThreadsStopAtExitWithDocumentsStillOpen()
     {
         std::shared_ptr<PdfDocument> kept = PdfDocument::open(m_path);
