@@ -156,7 +156,8 @@ private Q_SLOTS:
         QCOMPARE(events, QList<QString>({"changed, stored=", "tab callback search stored=search"}));
 
         events.clear();
-        awaitTask(settings.restore(PdfPageDistribution::verticalDouble, PdfNavigationTabId::search, false));
+        awaitTask(
+            settings.restore(PdfPageDistribution::verticalDouble, PdfNavigationTabId::search, false, true));
         // The tab is unchanged, so its setter (and callback) is skipped.
         QCOMPARE(events, QList<QString>({"changed, stored=search", "distribution callback verticalDouble",
                                          "changed, stored=search"}));
