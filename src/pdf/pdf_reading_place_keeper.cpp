@@ -142,9 +142,11 @@ void PdfReadingPlaceKeeper::restorePlace()
             PdfDestinationKind::xyz,
             {place.offset.x() * points.width(), points.height() * (1 - place.offset.y()), place.zoom}});
         holder.notifyPageSettled();
-        if (self)
-            self->finishOpening(QStringLiteral("reopened at page %1").arg(page));
-        co_return;
+        if (!self)
+            co_return;
+        self->finishOpening(QStringLiteral("reopened at page %1").arg(page));
+        // Another version's place is stored for this one even when the reader does not move.
+        self->m_saveTimer.start();
     };
     startDetached(holder.runSerializedNavigation(std::move(action)),
                   QStringLiteral("while reopening the document where it was left"));

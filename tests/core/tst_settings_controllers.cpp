@@ -157,10 +157,11 @@ private Q_SLOTS:
 
         events.clear();
         awaitTask(
-            settings.restore(PdfPageDistribution::verticalDouble, PdfNavigationTabId::search, false, true));
+            settings.restore(PdfPageDistribution::verticalDouble, PdfNavigationTabId::search, false, false));
         // The tab is unchanged, so its setter (and callback) is skipped.
         QCOMPARE(events, QList<QString>({"changed, stored=search", "distribution callback verticalDouble",
-                                         "changed, stored=search"}));
+                                         "changed, stored=search", "changed, stored=search"}));
+        QCOMPARE(onDisk().value(prefkeys::pdfReopenWhereLeftOff), QJsonValue(false));
         QVERIFY(!settings.isAtFactoryDefaults());
 
         events.clear();
@@ -171,6 +172,7 @@ private Q_SLOTS:
         QCOMPARE(stored.value(prefkeys::pdfDefaultPageDistribution),
                  QJsonValue(QStringLiteral("verticalSingle")));
         QCOMPARE(stored.value(prefkeys::pdfPageNumberOverlayVisible), QJsonValue(true));
+        QCOMPARE(stored.value(prefkeys::pdfReopenWhereLeftOff), QJsonValue(true));
     }
 
     void defaultCallbacksReachEveryDocument()

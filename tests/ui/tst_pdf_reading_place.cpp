@@ -115,11 +115,12 @@ private Q_SLOTS:
             << placeJson(PdfDocumentType::handbook, kVersionA, 123, {0.1, 0.25}, 2.0,
                          PdfPageDistribution::verticalDouble)
             << true << false << 123 << true << PdfPageDistribution::verticalDouble << "reopened at page 123";
+        // At a zoom that needs no scroll bar: the view does not move after it opened.
         QTest::newRow("other version keeps the page, not the offset")
-            << placeJson(PdfDocumentType::handbook, kVersionB, 123, {0.1, 0.25}, 2.0) << true << false << 123
+            << placeJson(PdfDocumentType::handbook, kVersionB, 123, {0.1, 0.25}, 1.0) << true << false << 123
             << false << PdfPageDistribution::verticalSingle << "reopened at page 123";
         QTest::newRow("other version, past its last page")
-            << placeJson(PdfDocumentType::handbook, kVersionB, 900, {0.1, 0.25}, 2.0) << true << false << 240
+            << placeJson(PdfDocumentType::handbook, kVersionB, 900, {0.1, 0.25}, 1.0) << true << false << 240
             << false << PdfPageDistribution::verticalSingle << "reopened at page 240";
         QTest::newRow("missing") << QString() << true << false << 1 << false
                                  << PdfPageDistribution::verticalSingle << "page 1: none is stored";
@@ -165,6 +166,12 @@ private Q_SLOTS:
         QCOMPARE(run.currentPage(), page);
         QCOMPARE(PdfNavigationSessionState::of(PdfDocumentType::handbook).pageDistribution(), distribution);
         QTRY_COMPARE(run.history->history().pages(), QList<int>{page});
+        // The place is stored for the version shown, also when the reader has not moved.
+        const QString key = PdfReadingPlaceKeeper::preferenceKey(PdfDocumentType::handbook);
+        QTRY_COMPARE(PdfReadingPlace::fromJson(run.store->getString(key).value_or(QString()))
+                         .value_or(PdfReadingPlace{})
+                         .sha256,
+                     kVersionA);
 
         const std::optional<PdfReadingPlace> now = run.keeper->currentPlace();
         QVERIFY(now);
@@ -176,7 +183,7 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("offset %1, %2").arg(now->offset.x()).arg(now->offset.y())));
         } else if (page > 1 && page < 240) {
             // The page's top edge at the view's top: the offset went, the zoom stayed.
-            QCOMPARE(now->zoom, 2.0);
+            QCOMPARE(now->zoom, 1.0);
             QVERIFY(qAbs(now->offset.y()) < 1e-3);
         }
     }
