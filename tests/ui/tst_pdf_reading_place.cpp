@@ -64,7 +64,9 @@ struct Run
         page.reset();
         history.reset();
         keeper.reset();
-        test::awaitTask(store->flush());
+        // After a failure the event loop is not run again: the store's own end waits its writes.
+        if (!QTest::currentTestFailed())
+            test::awaitTask(store->flush());
     }
 
     bool opened() const
