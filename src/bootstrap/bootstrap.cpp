@@ -12,6 +12,7 @@
 #include "foundation/build_info.h"
 #include "navigation/pdf_navigation_session_state.h"
 #include "pages/destination_pages.h"
+#include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdfviewer/pdf_backend.h"
 #include "platform/core/private_files.h"
 #include "platform/core/web_view_full_screen.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <stdexcept>
@@ -56,6 +58,25 @@ QCoro::Task<> deleteSupportArchiveAndCloseLog()
 {
     co_await SupportEmailService::instance().deleteLogsArchive();
     co_await AppLogService::instance().flushAndClose();
+}
+
+// One keeper per document, made before any document opens; the pending saves run when the
+// window closes, which every way of quitting goes through.
+void keepReadingPlaces(AppRuntime &runtime, PreferenceStore &preferences, MyApp *root)
+{
+    const QPointer<MyApp> settingsOwner(root);
+    const auto reopenEnabled = [settingsOwner] {
+        return settingsOwner && settingsOwner->pdfNavigationSettings().reopenWhereLeftOff();
+    };
+    for (PdfDocumentType type : kPdfDocumentTypes) {
+        auto keeper = std::make_unique<PdfReadingPlaceKeeper>(
+            type, SharedPdfViewerControllerHolder::forType(type), preferences, reopenEnabled);
+        PdfReadingPlaceKeeper *place = keeper.get();
+        QObject::connect(runtime.window.get(), &MainWindow::closeRequested, place, [place] {
+            startDetached(place->flushPendingSave(), QStringLiteral("while saving the reading place"));
+        });
+        runtime.readingPlaces.push_back(std::move(keeper));
+    }
 }
 
 } // namespace
@@ -290,6 +311,7 @@ QCoro::Task<> bootstrapApplication(QApplication &app, AppRuntime &runtime)
         },
         ShellServices{runtime.handbookDownloads.get(), runtime.userManualDownloads.get()});
     root->shell().setWindowStateService(runtime.windowState.get());
+    keepReadingPlaces(runtime, preferences, root);
     runtime.root = root;
     runtime.window->setContent(root);
     runtime.launchApplier->apply(root->shell(), runtime.launchOptions);

@@ -2,6 +2,7 @@
 
 #include "bootstrap/launch_options_applier.h"
 #include "navigation/launch_options.h"
+#include "pdf/pdf_reading_place_keeper.h"
 #include "platform/core/preference_store.h"
 #include "services/pdf_download_service.h"
 #include "services/update_check_service.h"
@@ -12,6 +13,7 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <vector>
 
 class QApplication;
 
@@ -35,6 +37,8 @@ struct AppRuntime
     // What the command line asked for; carried out once the root view exists.
     LaunchOptions launchOptions;
     std::unique_ptr<LaunchOptionsApplier> launchApplier = std::make_unique<LaunchOptionsApplier>();
+    // Where the reader is in each document; saved like the window's bounds.
+    std::vector<std::unique_ptr<PdfReadingPlaceKeeper>> readingPlaces;
 };
 
 // The application's name and desktop identity, before anything reads its folders.

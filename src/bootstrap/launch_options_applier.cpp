@@ -53,6 +53,7 @@ void LaunchOptionsApplier::goToPageWhenReady(PdfDocumentType type, int page)
 {
     SharedPdfViewerControllerHolder &holder = SharedPdfViewerControllerHolder::forType(type);
     PdfViewerController &controller = holder.controller();
+    holder.markPlaceRequested();
     const auto go = [&holder, &controller, type, page] {
         // After the viewer's own first fit, which would otherwise put the first page back.
         QTimer::singleShot(0, &controller, [&holder, &controller, type, page] {

@@ -15,6 +15,7 @@ PdfNavigationSettingsController::PdfNavigationSettingsController(
     , m_defaultPageDistribution(initialDistribution)
     , m_defaultTab(initialTab)
     , m_pageNumberOverlayVisible(initialOverlayVisible)
+    , m_reopenWhereLeftOff(readInitialReopenWhereLeftOff(store))
     , m_onDefaultTabChanged(onDefaultTabChanged ? std::move(onDefaultTabChanged)
                                                 : &PdfNavigationSessionState::applyDefaultTab)
     , m_onDefaultPageDistributionChanged(onDefaultPageDistributionChanged
@@ -41,10 +42,16 @@ bool PdfNavigationSettingsController::readInitialPageNumberOverlayVisible(const 
     return store.getBool(prefkeys::pdfPageNumberOverlayVisible).value_or(kFactoryOverlayVisible);
 }
 
+bool PdfNavigationSettingsController::readInitialReopenWhereLeftOff(const PreferenceStore &store)
+{
+    return store.getBool(prefkeys::pdfReopenWhereLeftOff).value_or(kFactoryReopenWhereLeftOff);
+}
+
 bool PdfNavigationSettingsController::isAtFactoryDefaults() const
 {
     return m_defaultTab == kFactoryTab && m_defaultPageDistribution == kFactoryDistribution &&
-           m_pageNumberOverlayVisible == kFactoryOverlayVisible;
+           m_pageNumberOverlayVisible == kFactoryOverlayVisible &&
+           m_reopenWhereLeftOff == kFactoryReopenWhereLeftOff;
 }
 
 QCoro::Task<> PdfNavigationSettingsController::setDefaultTab(PdfNavigationTabId tab)
@@ -77,19 +84,30 @@ QCoro::Task<> PdfNavigationSettingsController::setPageNumberOverlayVisible(bool 
     co_await m_store.setBool(prefkeys::pdfPageNumberOverlayVisible, visible);
 }
 
+QCoro::Task<> PdfNavigationSettingsController::setReopenWhereLeftOff(bool reopen)
+{
+    if (reopen == m_reopenWhereLeftOff)
+        co_return;
+    m_reopenWhereLeftOff = reopen;
+    notifyListeners();
+    co_await m_store.setBool(prefkeys::pdfReopenWhereLeftOff, reopen);
+}
+
 QCoro::Task<> PdfNavigationSettingsController::restore(PdfPageDistribution distribution,
-                                                       PdfNavigationTabId tab, bool overlayVisible)
+                                                       PdfNavigationTabId tab, bool overlayVisible,
+                                                       bool reopenWhereLeftOff)
 {
     if (tab != m_defaultTab)
         co_await setDefaultTab(tab);
     if (distribution != m_defaultPageDistribution)
         co_await setDefaultPageDistribution(distribution);
     co_await setPageNumberOverlayVisible(overlayVisible);
+    co_await setReopenWhereLeftOff(reopenWhereLeftOff);
 }
 
 QCoro::Task<> PdfNavigationSettingsController::resetToFactoryDefaults()
 {
-    co_await restore(kFactoryDistribution, kFactoryTab, kFactoryOverlayVisible);
+    co_await restore(kFactoryDistribution, kFactoryTab, kFactoryOverlayVisible, kFactoryReopenWhereLeftOff);
 }
 
 } // namespace quillmere

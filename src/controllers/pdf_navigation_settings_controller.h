@@ -12,8 +12,8 @@ namespace quillmere {
 
 class PreferenceStore;
 
-// Defaults of the PDF navigation (the popover's tab, the page distribution) and whether the
-// page number overlay shows.
+// Defaults of the PDF navigation (the popover's tab, the page distribution), whether the page
+// number overlay shows and whether documents reopen where the reader left them.
 class PdfNavigationSettingsController : public Observable
 {
     Q_OBJECT
@@ -25,6 +25,7 @@ public:
     static constexpr PdfNavigationTabId kFactoryTab = PdfNavigationTabId::tableOfContent;
     static constexpr PdfPageDistribution kFactoryDistribution = PdfPageDistribution::verticalSingle;
     static constexpr bool kFactoryOverlayVisible = true;
+    static constexpr bool kFactoryReopenWhereLeftOff = true;
 
     // The callbacks default to pushing the new default onto every live navigation session.
     PdfNavigationSettingsController(PdfPageDistribution initialDistribution, PdfNavigationTabId initialTab,
@@ -36,17 +37,21 @@ public:
     static PdfNavigationTabId readInitialDefaultTab(const PreferenceStore &store);
     static PdfPageDistribution readInitialDefaultPageDistribution(const PreferenceStore &store);
     static bool readInitialPageNumberOverlayVisible(const PreferenceStore &store);
+    static bool readInitialReopenWhereLeftOff(const PreferenceStore &store);
 
     PdfNavigationTabId defaultTab() const { return m_defaultTab; }
     PdfPageDistribution defaultPageDistribution() const { return m_defaultPageDistribution; }
     bool pageNumberOverlayVisible() const { return m_pageNumberOverlayVisible; }
+    bool reopenWhereLeftOff() const { return m_reopenWhereLeftOff; }
     bool isAtFactoryDefaults() const;
 
     // The tab and distribution callbacks run after the write, and also when nothing changed.
     QCoro::Task<> setDefaultTab(PdfNavigationTabId tab);
     QCoro::Task<> setDefaultPageDistribution(PdfPageDistribution distribution);
     QCoro::Task<> setPageNumberOverlayVisible(bool visible);
-    QCoro::Task<> restore(PdfPageDistribution distribution, PdfNavigationTabId tab, bool overlayVisible);
+    QCoro::Task<> setReopenWhereLeftOff(bool reopen);
+    QCoro::Task<> restore(PdfPageDistribution distribution, PdfNavigationTabId tab, bool overlayVisible,
+                          bool reopenWhereLeftOff);
     QCoro::Task<> resetToFactoryDefaults();
 
 private:
@@ -54,6 +59,8 @@ private:
     PdfPageDistribution m_defaultPageDistribution;
     PdfNavigationTabId m_defaultTab;
     bool m_pageNumberOverlayVisible;
+    // Read from the store here: only the documents' first show in a run looks at it.
+    bool m_reopenWhereLeftOff;
     TabCallback m_onDefaultTabChanged;
     DistributionCallback m_onDefaultPageDistributionChanged;
 };

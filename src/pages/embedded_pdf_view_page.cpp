@@ -127,6 +127,8 @@ EmbeddedPdfViewPage::EmbeddedPdfViewPage(QString filePath, PdfDocumentConfig doc
                               .arg(m_config.pdfFileName, directoryOf(m_filePath));
 
     m_viewer = new PdfViewer(this);
+    // Before the distribution is read: the place the document reopens at may bring its own.
+    m_holder.notifyOpening(m_filePath);
     PdfNavigationSessionState &state = PdfNavigationSessionState::of(m_config.type);
     m_viewer->open(m_filePath, &m_holder.controller(), viewerParams(state.pageDistribution()));
     m_indicator = new HandbookPageIndicatorOverlay(m_holder, this);

@@ -281,6 +281,15 @@ void SettingsPage::buildSections(QVBoxLayout *layout)
         });
         addItem(section, layout, QStringLiteral("Page Number Overlay"),
                 QStringLiteral("Show the current page number on top of the PDF viewer."), 0xf045, overlay);
+
+        MaterialSwitch *reopen = settingSwitch(QStringLiteral("Reopen Documents Where You Left Off"));
+        connect(reopen, &QAbstractButton::clicked, this, [this](bool on) {
+            startDetached(PdfNavigationSettingsScope.of(this).setReopenWhereLeftOff(on),
+                          QStringLiteral("while changing where documents reopen"));
+        });
+        addItem(section, layout, QStringLiteral("Reopen Documents Where You Left Off"),
+                QStringLiteral("Open each document at the page you were reading when you left it."), 0xe866,
+                reopen);
     }
     // Full-screen videos concern the embedded web view only; without one the section is not
     // listed, though its group still resets with the others.
@@ -450,6 +459,7 @@ void SettingsPage::refreshValues()
                  int(std::ranges::find(kPdfPageDistributions, pdf->defaultPageDistribution()) -
                      kPdfPageDistributions.begin()));
         setChecked(QStringLiteral("Page Number Overlay"), pdf->pageNumberOverlayVisible());
+        setChecked(QStringLiteral("Reopen Documents Where You Left Off"), pdf->reopenWhereLeftOff());
     }
     if (const WebResourcesSettingsController *web = WebResourcesSettingsScope.maybeOf(this)) {
         setChecked(QStringLiteral("Play Videos in Full Screen"), web->playVideosInFullScreen());

@@ -42,6 +42,12 @@ public:
     // Runs one navigation at a time: an action arriving while another runs is dropped.
     QCoro::Task<> runSerializedNavigation(std::function<QCoro::Task<>()> action);
     void notifyPageSettled() { Q_EMIT pageSettled(); }
+    // A page is about to open a file in the viewer.
+    void notifyOpening(const QString &filePath) { Q_EMIT opening(filePath); }
+    // A place asked for before the document is first shown (the command line's page) wins over
+    // the place the reader left it at.
+    void markPlaceRequested() { m_placeRequested = true; }
+    bool isPlaceRequested() const { return m_placeRequested; }
 
     PdfTextSearcherHandle *textSearcher() const { return m_textSearcher; }
     std::shared_ptr<PdfDocument> documentRef() const { return m_documentRef; }
@@ -54,6 +60,7 @@ public:
 
 Q_SIGNALS:
     void pageSettled();
+    void opening(const QString &filePath);
     void navigationInFlightChanged();
     void textSearcherChanged();
     void documentRefChanged();
@@ -64,6 +71,7 @@ private:
 
     PdfViewerController *m_controller;
     bool m_navigationInFlight = false;
+    bool m_placeRequested = false;
     QPointer<PdfTextSearcherHandle> m_textSearcher;
     std::shared_ptr<PdfDocument> m_documentRef;
     std::optional<QList<PdfOutlineNode>> m_outline;

@@ -156,10 +156,12 @@ private Q_SLOTS:
         QCOMPARE(events, QList<QString>({"changed, stored=", "tab callback search stored=search"}));
 
         events.clear();
-        awaitTask(settings.restore(PdfPageDistribution::verticalDouble, PdfNavigationTabId::search, false));
+        awaitTask(
+            settings.restore(PdfPageDistribution::verticalDouble, PdfNavigationTabId::search, false, false));
         // The tab is unchanged, so its setter (and callback) is skipped.
         QCOMPARE(events, QList<QString>({"changed, stored=search", "distribution callback verticalDouble",
-                                         "changed, stored=search"}));
+                                         "changed, stored=search", "changed, stored=search"}));
+        QCOMPARE(onDisk().value(prefkeys::pdfReopenWhereLeftOff), QJsonValue(false));
         QVERIFY(!settings.isAtFactoryDefaults());
 
         events.clear();
@@ -170,6 +172,7 @@ private Q_SLOTS:
         QCOMPARE(stored.value(prefkeys::pdfDefaultPageDistribution),
                  QJsonValue(QStringLiteral("verticalSingle")));
         QCOMPARE(stored.value(prefkeys::pdfPageNumberOverlayVisible), QJsonValue(true));
+        QCOMPARE(stored.value(prefkeys::pdfReopenWhereLeftOff), QJsonValue(true));
     }
 
     void defaultCallbacksReachEveryDocument()

@@ -21,6 +21,7 @@
 #include "views/material/icon_button.h"
 #include "views/material/material_button.h"
 #include "views/material/material_dialog.h"
+#include "views/material/material_switch.h"
 #include "views/material/snackbar.h"
 #include "views/reset_all_settings_button.h"
 #include "widget_test_support.h"
@@ -31,6 +32,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace quillmere;
 
@@ -78,7 +81,8 @@ private Q_SLOTS:
             << QList<SettingsGroup>{SettingsGroup::general, SettingsGroup::pdfNavigation,
                                     SettingsGroup::resourcesMenu, SettingsGroup::keyboard}
             << (QStringList{QStringLiteral("Dark Mode")} + pdfItems +
-                QStringList{QStringLiteral("Show Open Logs Folder"), QStringLiteral("Keyboard Shortcuts")})
+                QStringList{QStringLiteral("Reopen Documents Where You Left Off"),
+                            QStringLiteral("Show Open Logs Folder"), QStringLiteral("Keyboard Shortcuts")})
             << QString();
         QTest::newRow("dark") << QStringLiteral("dark") << QList<SettingsGroup>{SettingsGroup::general}
                               << QStringList{QStringLiteral("Dark Mode")} << QStringLiteral("1");
@@ -136,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(clear);
         clear->click();
         QCOMPARE(f.page->query(), QString());
-        QCOMPARE(f.page->resultCount(), 6);
+        QCOMPARE(f.page->resultCount(), 7);
     }
 
     // A section's reset, its message, and "Undo" bringing back what it held.
@@ -170,6 +174,15 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         test::awaitTask(f.root->keyboardShortcuts().setShortcuts(AppAction::home, {}));
         const ShortcutOverrides overrides = f.root->keyboardShortcuts().overrides();
+        // The reading place switch, through the page.
+        const QList<MaterialSwitch *> switches = f.page->findChildren<MaterialSwitch *>();
+        const auto reopen = std::ranges::find_if(switches, [](const MaterialSwitch *toggle) {
+            return toggle->accessibleName() == QStringLiteral("Reopen Documents Where You Left Off");
+        });
+        QVERIFY(reopen != switches.end());
+        QVERIFY((*reopen)->isChecked());
+        (*reopen)->click();
+        QTRY_COMPARE(f.store->getBool(prefkeys::pdfReopenWhereLeftOff), std::optional<bool>(false));
 
         IconButton *reset = f.page->sectionResetButton(SettingsGroup(group));
         QVERIFY(reset->isEnabled());
@@ -188,6 +201,7 @@ private Q_SLOTS:
             break;
         case SettingsGroup::pdfNavigation:
             QVERIFY(f.root->pdfNavigationSettings().isAtFactoryDefaults());
+            QTRY_VERIFY((*reopen)->isChecked());
             break;
         case SettingsGroup::resourcesMenu:
             QTRY_COMPARE(f.store->getBool(prefkeys::showOpenLogsFolder), std::optional<bool>(false));
@@ -206,6 +220,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.root->pdfNavigationSettings().defaultPageDistribution(),
                      PdfPageDistribution::horizontalSingle);
         QTRY_COMPARE(f.root->pdfNavigationSettings().pageNumberOverlayVisible(), false);
+        QTRY_COMPARE(f.root->pdfNavigationSettings().reopenWhereLeftOff(), false);
+        QTRY_VERIFY(!(*reopen)->isChecked());
         QTRY_COMPARE(f.root->resourcesMenuSettings().showOpenLogsFolder(), true);
         QTRY_COMPARE(f.root->keyboardShortcuts().overrides(), overrides);
     }

@@ -12,6 +12,8 @@ inline const QString pdfDefaultPageDistribution =
     QStringLiteral("settings.pdfNavigation.defaultPageDistribution");                          // text
 inline const QString pdfPageNumberOverlayVisible =
     QStringLiteral("settings.pdfNavigation.pageNumberOverlayVisible");                         // bool
+inline const QString pdfReopenWhereLeftOff =
+    QStringLiteral("settings.pdfNavigation.reopenWhereLeftOff");                               // bool
 inline const QString playVideosInFullScreen =
     QStringLiteral("settings.webResources.playVideosInFullScreen");                            // bool
 inline const QString showOpenLogsFolder = QStringLiteral("settings.resourcesMenu.showOpenLogsFolder"); // bool
@@ -25,6 +27,8 @@ inline const QString windowStateHeight = QStringLiteral("window_state_height"); 
 inline const QString windowStateIsMaximized = QStringLiteral("window_state_is_maximized");    // bool
 inline const QString handbookManifest = QStringLiteral("pdf_download_service.the_vantorel_manifest"); // text
 inline const QString userManualManifest = QStringLiteral("pdf_download_service.user_manual_manifest"); // text
+inline const QString handbookReadingPlace = QStringLiteral("pdf_reading_place.handbook");     // text
+inline const QString userManualReadingPlace = QStringLiteral("pdf_reading_place.user_manual"); // text
 inline const QString skippedRelease = QStringLiteral("update_check_service.skipped_release"); // text
 
 } // namespace quillmere::prefkeys
