@@ -25,6 +25,9 @@ inline const QString windowStateHeight = QStringLiteral("window_state_height"); 
 inline const QString windowStateIsMaximized = QStringLiteral("window_state_is_maximized");    // bool
 inline const QString handbookManifest = QStringLiteral("pdf_download_service.the_vantorel_manifest"); // text
 inline const QString userManualManifest = QStringLiteral("pdf_download_service.user_manual_manifest"); // text
+// Bookmarked page numbers of each document.
+inline const QString handbookBookmarks = QStringLiteral("pdf_bookmarks.the_vantorel");        // text list
+inline const QString userManualBookmarks = QStringLiteral("pdf_bookmarks.user_manual");       // text list
 inline const QString skippedRelease = QStringLiteral("update_check_service.skipped_release"); // text
 
 } // namespace quillmere::prefkeys
