@@ -241,7 +241,10 @@ private Q_SLOTS:
         QCOMPARE(holder.controller().zoom(), zoom);
         QTRY_VERIFY(indicator->isBookmarkMarkShown());
 
-        rowFor(*tab, 3)->setFocus(Qt::TabFocusReason);
+        // Up and Down move between the rows, Enter chooses.
+        rowFor(*tab, 6)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rowFor(*tab, 6), Qt::Key_Up);
+        QCOMPARE(window.focusWidget(), rowFor(*tab, 3));
         QTest::keyClick(rowFor(*tab, 3), Qt::Key_Return);
         QTRY_COMPARE(settled.count(), 2);
         QCOMPARE(holder.controller().pageNumber(), 3);

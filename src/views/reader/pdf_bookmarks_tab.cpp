@@ -13,6 +13,8 @@
 #include "views/material/icon_button.h"
 #include "views/material/text_view.h"
 
+#include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -202,6 +204,23 @@ void PdfBookmarkRow::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Up and Down go from row to row, past the remove buttons between them.
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && parentWidget()) {
+        const QList<PdfBookmarkRow *> rows =
+            parentWidget()->findChildren<PdfBookmarkRow *>(Qt::FindDirectChildrenOnly);
+        const qsizetype next = rows.indexOf(this) + (key == Qt::Key_Down ? 1 : -1);
+        if (next >= 0 && next < rows.size()) {
+            rows.at(next)->setFocus(key == Qt::Key_Down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            for (QWidget *above = parentWidget(); above; above = above->parentWidget()) {
+                if (auto *scroll = qobject_cast<QScrollArea *>(above)) {
+                    scroll->ensureWidgetVisible(rows.at(next));
+                    break;
+                }
+            }
+        }
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -228,6 +247,13 @@ PdfBookmarksTab::PdfBookmarksTab(SharedPdfViewerControllerHolder &holder, PdfBoo
 
 bool PdfBookmarksTab::event(QEvent *event)
 {
+    // Shown with rows: the first takes the keyboard, so Up, Down and Enter work at once,
+    // unless something inside the tab has it already.
+    if (event->type() == QEvent::Show && !m_rows.isEmpty()) {
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus || !isAncestorOf(focus))
+            m_rows.first()->setFocus(Qt::OtherFocusReason);
+    }
     // The user's chords are published above the popover; they can be found once the tab is
     // in the window.
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
@@ -314,6 +340,12 @@ void PdfBookmarksTab::rebuild()
     layout()->addWidget(content);
     content->show();
     refreshTitles();
+    QStringList listed;
+    for (int page : pages)
+        listed.append(QString::number(page));
+    qDebug().noquote() << QStringLiteral("PDF bookmarks: %1")
+                              .arg(listed.isEmpty() ? QStringLiteral("none")
+                                                    : listed.join(QStringLiteral(", ")));
 }
 
 QString PdfBookmarksTab::titleFor(int page)
