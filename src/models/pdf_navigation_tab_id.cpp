@@ -11,6 +11,8 @@ QString pdfNavigationTabName(PdfNavigationTabId tab)
         return QStringLiteral("tableOfContent");
     case PdfNavigationTabId::thumbnails:
         return QStringLiteral("thumbnails");
+    case PdfNavigationTabId::bookmarks:
+        return QStringLiteral("bookmarks");
     }
     return QStringLiteral("tableOfContent");
 }

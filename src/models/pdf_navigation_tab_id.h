@@ -8,10 +8,11 @@
 namespace quillmere {
 
 // The tabs of the PDF navigation popover, in their order. Stored by member name.
-enum class PdfNavigationTabId { search, tableOfContent, thumbnails };
+enum class PdfNavigationTabId { search, tableOfContent, thumbnails, bookmarks };
 
-inline constexpr std::array<PdfNavigationTabId, 3> kPdfNavigationTabIds{
-    PdfNavigationTabId::search, PdfNavigationTabId::tableOfContent, PdfNavigationTabId::thumbnails};
+inline constexpr std::array<PdfNavigationTabId, 4> kPdfNavigationTabIds{
+    PdfNavigationTabId::search, PdfNavigationTabId::tableOfContent, PdfNavigationTabId::thumbnails,
+    PdfNavigationTabId::bookmarks};
 
 QString pdfNavigationTabName(PdfNavigationTabId tab);
 std::optional<PdfNavigationTabId> pdfNavigationTabFromName(const QString &name);

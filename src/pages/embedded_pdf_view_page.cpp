@@ -21,6 +21,7 @@
 #include "views/material/snackbar.h"
 #include "views/material/symbol_icon.h"
 #include "views/material/text_view.h"
+#include "views/reader/pdf_bookmarks_scope.h"
 #include "views/route_stack.h"
 
 #include <QApplication>
@@ -256,8 +257,14 @@ void EmbeddedPdfViewPage::applyDistribution(PdfPageDistribution distribution)
 
 bool EmbeddedPdfViewPage::event(QEvent *event)
 {
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
         followVisibility();
+        // The bookmarks are published above the page; the indicator marks the bookmarked pages.
+        if (m_indicator) {
+            PdfBookmarksController *bookmarks = PdfBookmarksScope.maybeOf(this);
+            m_indicator->setBookmarks(bookmarks ? &bookmarks->bookmarks(m_config.type) : nullptr);
+        }
+    }
     if (event->type() == QEvent::Show && !m_everShown) {
         m_everShown = true;
         if (m_isVisible)

@@ -52,6 +52,8 @@ QString tabLabel(PdfNavigationTabId tab)
         return QStringLiteral("Table of Content");
     case PdfNavigationTabId::thumbnails:
         return QStringLiteral("Thumbnails");
+    case PdfNavigationTabId::bookmarks:
+        return QStringLiteral("Bookmarks");
     }
     return {};
 }

@@ -1,9 +1,11 @@
 #include "pdf/pdf_page_indicator_overlay.h"
 
+#include "controllers/pdf_bookmarks_controller.h"
 #include "controllers/pdf_navigation_settings_controller.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "pdfviewer/pdf_viewer_controller.h"
 #include "theme/app_theme.h"
+#include "views/material/symbol_icon.h"
 #include "views/settings_scopes.h"
 
 #include <QEvent>
@@ -17,6 +19,9 @@ constexpr int kFontSize = 13;
 constexpr int kPaddingX = 10;
 constexpr int kPaddingY = 4;
 constexpr qreal kRadius = 6;
+constexpr SymbolCodePoint kBookmarkIcon = 0xE866;
+constexpr int kMarkSize = 14;
+constexpr int kMarkGap = 4;
 } // namespace
 
 PdfPageIndicatorOverlay::PdfPageIndicatorOverlay(SharedPdfViewerControllerHolder &holder, QWidget *parent)
@@ -35,17 +40,33 @@ PdfPageIndicatorOverlay::PdfPageIndicatorOverlay(SharedPdfViewerControllerHolder
     refresh();
 }
 
+void PdfPageIndicatorOverlay::setBookmarks(PdfBookmarks *bookmarks)
+{
+    if (bookmarks == m_bookmarks)
+        return;
+    if (m_bookmarks)
+        disconnect(m_bookmarks, nullptr, this, nullptr);
+    m_bookmarks = bookmarks;
+    if (bookmarks)
+        connect(bookmarks, &Observable::changed, this, &PdfPageIndicatorOverlay::refresh);
+    refresh();
+}
+
 void PdfPageIndicatorOverlay::refresh()
 {
     QString text;
+    bool bookmarked = false;
     if (!m_suppressed && m_controller && m_controller->isReady()) {
-        if (const std::optional<int> page = m_controller->pageNumber())
+        if (const std::optional<int> page = m_controller->pageNumber()) {
             text =
                 QString::number(*page) + QStringLiteral(" / ") + QString::number(m_controller->pageCount());
+            bookmarked = m_bookmarks && m_bookmarks->contains(*page);
+        }
     }
-    if (text == m_text)
+    if (text == m_text && bookmarked == m_bookmarked)
         return;
     m_text = text;
+    m_bookmarked = bookmarked;
     reposition();
     update();
 }
@@ -65,7 +86,9 @@ void PdfPageIndicatorOverlay::reposition()
         return;
     }
     const QFontMetrics metrics(font());
-    const QSize size(metrics.horizontalAdvance(m_text) + 2 * kPaddingX, metrics.height() + 2 * kPaddingY);
+    const int mark = m_bookmarked ? kMarkSize + kMarkGap : 0;
+    const QSize size(mark + metrics.horizontalAdvance(m_text) + 2 * kPaddingX,
+                     metrics.height() + 2 * kPaddingY);
     resize(size);
     if (QWidget *host = parentWidget()) {
         QRect area = host->rect();
@@ -104,8 +127,15 @@ void PdfPageIndicatorOverlay::paintEvent(QPaintEvent *)
     QPainterPath box;
     box.addRoundedRect(rect(), kRadius, kRadius);
     painter.fillPath(box, QColor(0, 0, 0, qRound(0.7 * 255)));
+    QRect textArea = rect();
+    if (m_bookmarked) {
+        const QRectF mark(kPaddingX, (height() - kMarkSize) / 2.0, kMarkSize, kMarkSize);
+        paintSymbol(painter, mark, kBookmarkIcon, kMarkSize, Qt::white, true);
+        textArea.setLeft(kPaddingX + kMarkSize + kMarkGap);
+        textArea.setRight(width() - kPaddingX - 1);
+    }
     painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter, m_text);
+    painter.drawText(textArea, Qt::AlignCenter, m_text);
 }
 
 HandbookPageIndicatorOverlay::HandbookPageIndicatorOverlay(SharedPdfViewerControllerHolder &holder,

@@ -5,12 +5,14 @@
 
 namespace quillmere {
 
+class PdfBookmarks;
 class PdfViewerController;
 class PdfNavigationSettingsController;
 class SharedPdfViewerControllerHolder;
 
-// "12 / 240" in a small dark box at the bottom right of the viewer; nothing until the viewer
-// knows its page. Pointer events pass through.
+// "12 / 240" in a small dark box at the bottom right of the viewer, with a bookmark mark
+// before it while that page is bookmarked; nothing until the viewer knows its page. Pointer
+// events pass through.
 class PdfPageIndicatorOverlay : public QWidget
 {
     Q_OBJECT
@@ -23,6 +25,9 @@ public:
 
     // What it shows; empty while it shows nothing.
     QString text() const { return m_text; }
+    bool isBookmarkMarkShown() const { return !m_text.isEmpty() && m_bookmarked; }
+    // The document's bookmarks, followed as they change; none: no mark.
+    void setBookmarks(PdfBookmarks *bookmarks);
     // Places itself in the bottom-right corner of its parent, or of `area` (the viewer's
     // viewport, so it never sits over a scroll bar) when one is given.
     void reposition();
@@ -39,7 +44,9 @@ protected:
 private:
     QPointer<PdfViewerController> m_controller;
     QPointer<QWidget> m_insetArea;
+    QPointer<PdfBookmarks> m_bookmarks;
     QString m_text;
+    bool m_bookmarked = false;
     bool m_suppressed = false;
 };
 

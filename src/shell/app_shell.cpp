@@ -34,6 +34,7 @@
 #include "views/material/icon_button.h"
 #include "views/popover/pdf_navigation_popover.h"
 #include "views/rail/navigation_drawer.h"
+#include "views/reader/pdf_bookmarks_scope.h"
 #include "views/reader/pdf_navigation_popover_body.h"
 #include "views/reset_all_settings_button.h"
 #include "views/settings_scopes.h"
@@ -272,6 +273,16 @@ AppActionHandlerMap AppShell::pdfActionHandlers()
                     [this] { openPdfNavigation(PdfNavigationTabId::tableOfContent); });
     handlers.insert(AppAction::pdfThumbnailsTab,
                     [this] { openPdfNavigation(PdfNavigationTabId::thumbnails); });
+    handlers.insert(AppAction::pdfBookmarksTab, [this] { openPdfNavigation(PdfNavigationTabId::bookmarks); });
+    if (PdfBookmarksController *bookmarks = PdfBookmarksScope.maybeOf(this)) {
+        PdfBookmarks *document = &bookmarks->bookmarks(*type);
+        handlers.insert(AppAction::toggleBookmark, [holder, document] {
+            const PdfViewerController &controller = holder->controller();
+            const std::optional<int> page = controller.isReady() ? controller.pageNumber() : std::nullopt;
+            if (page)
+                startDetached(document->toggle(*page), QStringLiteral("while toggling a bookmark"));
+        });
+    }
     const std::pair<AppAction, PdfPageDistribution> distributions[] = {
         {AppAction::verticalSinglePage, PdfPageDistribution::verticalSingle},
         {AppAction::verticalDoublePage, PdfPageDistribution::verticalDouble},
@@ -455,8 +466,10 @@ void AppShell::handleSignpostPressed(QWidget *anchor)
     handlers.previousPage = [target] { return runPdfPageStep(*target, PdfPageStep::previous); };
     handlers.nextPage = [target] { return runPdfPageStep(*target, PdfPageStep::next); };
     handlers.lastPage = [target] { return runPdfPageStep(*target, PdfPageStep::last); };
+    PdfBookmarksController *bookmarks = PdfBookmarksScope.maybeOf(this);
     m_pdfNavigationPopover =
-        openPdfNavigationPopover(anchor, holder, PdfNavigationSessionState::of(*type), std::move(handlers));
+        openPdfNavigationPopover(anchor, holder, PdfNavigationSessionState::of(*type), std::move(handlers),
+                                 bookmarks ? &bookmarks->bookmarks(*type) : nullptr);
 }
 
 bool AppShell::canMagnify() const

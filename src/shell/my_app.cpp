@@ -2,9 +2,13 @@
 
 #include "controllers/keyboard_shortcuts_controller.h"
 #include "controllers/update_notice_controller.h"
+#include "foundation/async.h"
 #include "input/app_action_dispatcher.h"
+#include "pdf/shared_pdf_viewer_controller_holder.h"
+#include "pdfviewer/pdf_document.h"
 #include "theme/theme_notifier.h"
 #include "views/keyboard_shortcuts_scope.h"
+#include "views/reader/pdf_bookmarks_scope.h"
 #include "views/settings_scopes.h"
 #include "views/update/update_notice_scope.h"
 
@@ -28,6 +32,7 @@ MyApp::MyApp(PreferenceStore &preferences, StartupValues values, DestinationPage
           new WebResourcesSettingsController(values.playVideosInFullScreen, preferences, this))
     , m_resourcesMenuSettings(
           new ResourcesMenuSettingsController(preferences, values.showOpenLogsFolder, this))
+    , m_pdfBookmarks(new PdfBookmarksController(preferences, this))
     , m_keyboardShortcuts(new KeyboardShortcutsController(values.shortcutOverrides, &preferences, this))
     , m_updateNotice(new UpdateNoticeController(values.updateCheckService, this))
     , m_actionDispatcher(new AppActionDispatcher(*m_keyboardShortcuts, this))
@@ -43,6 +48,19 @@ MyApp::MyApp(PreferenceStore &preferences, StartupValues values, DestinationPage
     PdfNavigationSettingsScope.install(this, m_pdfNavigationSettings);
     WebResourcesSettingsScope.install(this, m_webResourcesSettings);
     ResourcesMenuSettingsScope.install(this, m_resourcesMenuSettings);
+    PdfBookmarksScope.install(this, m_pdfBookmarks);
+
+    // A new version of a document may be shorter: its bookmarks follow it once it has loaded.
+    for (PdfDocumentType type : kPdfDocumentTypes) {
+        SharedPdfViewerControllerHolder *holder = &SharedPdfViewerControllerHolder::forType(type);
+        PdfBookmarks *bookmarks = &m_pdfBookmarks->bookmarks(type);
+        connect(holder, &SharedPdfViewerControllerHolder::documentRefChanged, bookmarks, [holder, bookmarks] {
+            const std::shared_ptr<PdfDocument> document = holder->documentRef();
+            if (document && document->isReady() && document->pageCount() > 0)
+                startDetached(bookmarks->fitToPageCount(document->pageCount()),
+                              QStringLiteral("while fitting the bookmarks to the document"));
+        });
+    }
 
     setAutoFillBackground(true);
     applyTheme();
@@ -68,6 +86,7 @@ MyApp::~MyApp()
     delete m_pdfNavigationSettings;
     delete m_webResourcesSettings;
     delete m_resourcesMenuSettings;
+    delete m_pdfBookmarks;
     delete m_keyboardShortcuts;
     delete m_updateNotice;
 }

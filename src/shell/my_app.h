@@ -13,6 +13,7 @@ namespace quillmere {
 
 class AppActionDispatcher;
 class KeyboardShortcutsController;
+class PdfBookmarksController;
 class PdfNavigationSettingsController;
 class PreferenceStore;
 class ResourcesMenuSettingsController;
@@ -52,6 +53,7 @@ public:
     PdfNavigationSettingsController &pdfNavigationSettings() const { return *m_pdfNavigationSettings; }
     WebResourcesSettingsController &webResourcesSettings() const { return *m_webResourcesSettings; }
     ResourcesMenuSettingsController &resourcesMenuSettings() const { return *m_resourcesMenuSettings; }
+    PdfBookmarksController &pdfBookmarks() const { return *m_pdfBookmarks; }
     KeyboardShortcutsController &keyboardShortcuts() const { return *m_keyboardShortcuts; }
     UpdateNoticeController &updateNotice() const { return *m_updateNotice; }
     AppActionDispatcher &actionDispatcher() const { return *m_actionDispatcher; }
@@ -73,6 +75,7 @@ private:
     PdfNavigationSettingsController *m_pdfNavigationSettings;
     WebResourcesSettingsController *m_webResourcesSettings;
     ResourcesMenuSettingsController *m_resourcesMenuSettings;
+    PdfBookmarksController *m_pdfBookmarks;
     KeyboardShortcutsController *m_keyboardShortcuts;
     UpdateNoticeController *m_updateNotice;
     AppActionDispatcher *m_actionDispatcher;

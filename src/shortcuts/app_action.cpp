@@ -81,6 +81,7 @@ constexpr std::array kExpandMenu{FactoryShortcut{.key = arrowRight, .alt = true,
 constexpr std::array kVerticalSinglePage{FactoryShortcut{.key = key('1'), .primary = true}};
 constexpr std::array kVerticalDoublePage{FactoryShortcut{.key = key('2'), .primary = true}};
 constexpr std::array kHorizontalSinglePage{FactoryShortcut{.key = key('3'), .primary = true}};
+constexpr std::array kToggleBookmark{FactoryShortcut{.key = key('d'), .primary = true}};
 // The PDF zoom chords are locked (more can be added); the web ones are ordinary defaults.
 constexpr std::array kPdfZoomIn{FactoryShortcut{.key = key('='), .primary = true, .locked = true}};
 constexpr std::array kPdfZoomOut{FactoryShortcut{.key = key('-'), .primary = true, .locked = true}};
@@ -171,6 +172,10 @@ constexpr std::array<ActionEntry, kAppActionCount> kCatalogue{{
     {A::pdfTableOfContentTab, "pdfTableOfContentTab", "pdfViewer.tableOfContentTab",
      "PDF Navigation ➜ Table of Content", S::pdfViewer, kNoShortcuts},
     {A::pdfThumbnailsTab, "pdfThumbnailsTab", "pdfViewer.thumbnailsTab", "PDF Navigation ➜ Thumbnails",
+     S::pdfViewer, kNoShortcuts},
+    {A::toggleBookmark, "toggleBookmark", "pdfViewer.toggleBookmark", "Add or Remove Bookmark", S::pdfViewer,
+     kToggleBookmark},
+    {A::pdfBookmarksTab, "pdfBookmarksTab", "pdfViewer.bookmarksTab", "PDF Navigation ➜ Bookmarks",
      S::pdfViewer, kNoShortcuts},
     {A::webViewNavigation, "webViewNavigation", "webViewer.webViewNavigation", "Web View Navigation",
      S::webViewer, kNavigationPopover},

@@ -73,6 +73,8 @@ enum class AppAction {
     pdfSearchTab,
     pdfTableOfContentTab,
     pdfThumbnailsTab,
+    toggleBookmark,
+    pdfBookmarksTab,
     webViewNavigation,
     webMagnifyingGlass,
     webSearchField,
@@ -90,7 +92,7 @@ enum class AppAction {
     aboutLibrariesSearchField,
 };
 
-inline constexpr int kAppActionCount = 60;
+inline constexpr int kAppActionCount = 62;
 
 // One built-in chord as the catalogue writes it: `primary` is the platform's main modifier
 // (Control here, Command on macOS), `control` a secondary one (Alt here, Control on macOS).

@@ -43,7 +43,7 @@ class TestAppActionCatalogue : public QObject
 private Q_SLOTS:
     void identifiersAreDistinctAndFoundAgain()
     {
-        QCOMPARE(allAppActions().size(), size_t(60));
+        QCOMPARE(allAppActions().size(), size_t(62));
         QSet<QString> ids;
         for (AppAction action : allAppActions()) {
             const QString id = actionId(action);
@@ -61,6 +61,15 @@ private Q_SLOTS:
         QCOMPARE(actionLabel(AppAction::zoomIn), actionLabel(AppAction::webZoomIn));
         QCOMPARE(toString(AppActionSection::pdfViewer), QStringLiteral("AppActionSection.pdfViewer"));
         QCOMPARE(sectionTitle(AppActionSection::about), QStringLiteral("About Quillmere"));
+        // The bookmark actions follow the navigation tabs in the PDF section.
+        QCOMPARE(int(AppAction::toggleBookmark), int(AppAction::pdfThumbnailsTab) + 1);
+        QCOMPARE(int(AppAction::pdfBookmarksTab), int(AppAction::pdfThumbnailsTab) + 2);
+        QCOMPARE(actionId(AppAction::toggleBookmark), QStringLiteral("pdfViewer.toggleBookmark"));
+        QCOMPARE(actionId(AppAction::pdfBookmarksTab), QStringLiteral("pdfViewer.bookmarksTab"));
+        QCOMPARE(actionLabel(AppAction::toggleBookmark), QStringLiteral("Add or Remove Bookmark"));
+        QCOMPARE(actionLabel(AppAction::pdfBookmarksTab), QStringLiteral("PDF Navigation ➜ Bookmarks"));
+        QCOMPARE(toString(actionSection(AppAction::pdfBookmarksTab)),
+                 QStringLiteral("AppActionSection.pdfViewer"));
     }
 
     void derivedChordLists_data()
@@ -93,6 +102,10 @@ private Q_SLOTS:
                                   << QStringList{"Ctrl+C"};
         QTest::newRow("pdfSearchTab")
             << AppAction::pdfSearchTab << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("toggleBookmark")
+            << AppAction::toggleBookmark << QStringList{"Ctrl+D"} << QStringList{} << QStringList{};
+        QTest::newRow("pdfBookmarksTab")
+            << AppAction::pdfBookmarksTab << QStringList{} << QStringList{} << QStringList{};
         QTest::newRow("resetAllSettings")
             << AppAction::resetAllSettings << QStringList{} << QStringList{} << QStringList{};
         QTest::newRow("settings") << AppAction::settings << QStringList{"Ctrl+,"} << QStringList{}

@@ -211,6 +211,7 @@ private Q_SLOTS:
         QTest::newRow("search") << PdfNavigationTabId::search;
         QTest::newRow("table of content") << PdfNavigationTabId::tableOfContent;
         QTest::newRow("thumbnails") << PdfNavigationTabId::thumbnails;
+        QTest::newRow("bookmarks") << PdfNavigationTabId::bookmarks;
     }
 
     void remembersTheTab()

@@ -155,6 +155,21 @@ private Q_SLOTS:
         QVERIFY(!f.top());
     }
 
+    // Add or Remove Bookmark came with Control+D; a user who had given that chord to another
+    // action keeps it and is told.
+    void aNewActionsChordHeldByTheUser()
+    {
+        const AppShortcut ctrlD{LogicalKey::character('d'), false, true, false, false};
+        Fixture f({{AppAction::home, {ctrlD}}});
+        QCoro::Task<> showing = showNewShortcutUpdateNotices(&f.window);
+        QCOMPARE(f.shownNotices(),
+                 QStringList{QStringLiteral("•  Add or Remove Bookmark now uses Ctrl+D by default, but you "
+                                            "gave it to Home, which keeps it.")});
+        f.answer(QStringLiteral("OK"));
+        test::awaitTask(std::move(showing));
+        QCOMPARE(f.controller->shortcutsFor(AppAction::home), QList<AppShortcut>{ctrlD});
+    }
+
     void keyboardShortcutsOpensTheSectionsConcerned()
     {
         // A PDF action holds the chord a general action has by default.

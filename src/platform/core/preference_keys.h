@@ -29,6 +29,9 @@ inline const QString handbookManifest = QStringLiteral("pdf_download_service.the
 inline const QString userManualManifest = QStringLiteral("pdf_download_service.user_manual_manifest"); // text
 inline const QString handbookReadingPlace = QStringLiteral("pdf_reading_place.handbook");     // text
 inline const QString userManualReadingPlace = QStringLiteral("pdf_reading_place.user_manual"); // text
+// Bookmarked page numbers of each document.
+inline const QString handbookBookmarks = QStringLiteral("pdf_bookmarks.the_vantorel");        // text list
+inline const QString userManualBookmarks = QStringLiteral("pdf_bookmarks.user_manual");       // text list
 inline const QString skippedRelease = QStringLiteral("update_check_service.skipped_release"); // text
 
 } // namespace quillmere::prefkeys

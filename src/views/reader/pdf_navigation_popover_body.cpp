@@ -1,5 +1,6 @@
 #include "views/reader/pdf_navigation_popover_body.h"
 
+#include "controllers/pdf_bookmarks_controller.h"
 #include "foundation/async.h"
 #include "input/app_action_handlers.h"
 #include "input/focus_request.h"
@@ -21,6 +22,7 @@
 #include "views/popover/navigation_popover_scaffold.h"
 #include "views/popover/pdf_navigation_popover.h"
 #include "views/popover/zoom_popover.h"
+#include "views/reader/pdf_bookmarks_tab.h"
 #include "views/reader/pdf_outline_tab.h"
 #include "views/reader/pdf_search_tab.h"
 #include "views/reader/pdf_thumbnails_tab.h"
@@ -46,6 +48,7 @@ constexpr TabEntry kTabs[] = {
     {PdfNavigationTabId::search, 0xE880, "Search", false},
     {PdfNavigationTabId::tableOfContent, 0xE8DE, "Table of Content", true},
     {PdfNavigationTabId::thumbnails, 0xE674, "Thumbnails", true},
+    {PdfNavigationTabId::bookmarks, 0xE866, "Bookmarks", false},
 };
 
 int tabIndex(PdfNavigationTabId id)
@@ -449,6 +452,9 @@ PdfNavigationPopoverBody::PdfNavigationPopoverBody(PdfNavigationPopoverBodyArgum
         case PdfNavigationTabId::thumbnails:
             tab.body = new PdfThumbnailsTab(holder, session);
             break;
+        case PdfNavigationTabId::bookmarks:
+            tab.body = new PdfBookmarksTab(holder, m_arguments.bookmarks);
+            break;
         }
         tabs.append(tab);
     }
@@ -469,6 +475,7 @@ PdfNavigationPopoverBody::PdfNavigationPopoverBody(PdfNavigationPopoverBodyArgum
         map.insert(AppAction::pdfTableOfContentTab,
                    [this] { selectTab(PdfNavigationTabId::tableOfContent); });
         map.insert(AppAction::pdfThumbnailsTab, [this] { selectTab(PdfNavigationTabId::thumbnails); });
+        map.insert(AppAction::pdfBookmarksTab, [this] { selectTab(PdfNavigationTabId::bookmarks); });
         map.insert(AppAction::pdfSearchField, [this] {
             selectTab(PdfNavigationTabId::search);
             m_focusRequest->request();
@@ -533,14 +540,16 @@ void PdfNavigationPopoverBody::refreshSearchBadge()
 
 PdfNavigationPopoverRoute *openPdfNavigationPopover(QWidget *anchor, SharedPdfViewerControllerHolder &holder,
                                                     PdfNavigationSessionState &session,
-                                                    PdfNavigationPopoverHandlers handlers)
+                                                    PdfNavigationPopoverHandlers handlers,
+                                                    PdfBookmarks *bookmarks)
 {
     const PopoverColors colors = popoverColors(appTheme(anchor));
     QPointer<SharedPdfViewerControllerHolder> guard(&holder);
     QPointer<PdfNavigationSessionState> sessionGuard(&session);
+    QPointer<PdfBookmarks> bookmarksGuard(bookmarks);
     return PdfNavigationPopoverRoute::open(
         anchor,
-        [guard, sessionGuard, handlers](QWidget *) -> QWidget * {
+        [guard, sessionGuard, bookmarksGuard, handlers](QWidget *) -> QWidget * {
             PdfNavigationPopoverBodyArguments arguments;
             arguments.initialTab = sessionGuard->tab();
             arguments.onTabChanged = [sessionGuard](PdfNavigationTabId tab) {
@@ -554,6 +563,7 @@ PdfNavigationPopoverRoute *openPdfNavigationPopover(QWidget *anchor, SharedPdfVi
             arguments.handlers = handlers;
             arguments.holder = guard.data();
             arguments.session = sessionGuard.data();
+            arguments.bookmarks = bookmarksGuard.data();
             return new PdfNavigationPopoverBody(std::move(arguments));
         },
         colors.background, colors.border, PdfNavigationPopoverSide::bottom);

@@ -20,6 +20,7 @@ class FocusRequest;
 class NavigationPopoverActionButton;
 class NavigationPopoverBottomBar;
 class NavigationPopoverScaffold;
+class PdfBookmarks;
 class PdfNavigationPopoverRoute;
 class PdfNavigationSessionState;
 class SegmentedButtonSegment;
@@ -112,9 +113,11 @@ struct PdfNavigationPopoverBodyArguments
     SharedPdfViewerControllerHolder *holder = nullptr;
     // The document's remembered distribution, which the thumbnails group pages by.
     PdfNavigationSessionState *session = nullptr;
+    // The document's bookmarks; without them the Bookmarks tab lists none.
+    PdfBookmarks *bookmarks = nullptr;
 };
 
-// The PDF navigation popover's content: the Search, Table of Content and Thumbnails tabs over
+// The PDF navigation popover's content: the Search, Table of Content, Thumbnails and Bookmarks tabs over
 // the bottom bar. While it is the topmost overlay the tab chords switch tabs, the search
 // field's chord focuses the field and the popover's own chord closes it.
 class PdfNavigationPopoverBody : public QWidget
@@ -152,6 +155,7 @@ private:
 // and with the distribution remembered in `session`, which also keeps the choices made.
 PdfNavigationPopoverRoute *openPdfNavigationPopover(QWidget *anchor, SharedPdfViewerControllerHolder &holder,
                                                     PdfNavigationSessionState &session,
-                                                    PdfNavigationPopoverHandlers handlers);
+                                                    PdfNavigationPopoverHandlers handlers,
+                                                    PdfBookmarks *bookmarks = nullptr);
 
 } // namespace quillmere
