@@ -11,7 +11,6 @@
 #include "pages/resources_hub_page.h"
 #include "pdf/pdf_page_actions.h"
 #include "pdf/pdf_text_index_keeper.h"
-#include "pdf/pdf_view_support.h"
 #include "pdf/shared_pdf_viewer_controller_holder.h"
 #include "services/app_log_service.h"
 #include "services/pdf_download_service.h"
@@ -25,14 +24,9 @@
 #include "views/deferred_page.h"
 #include "views/dialogs/about_app_button.h"
 #include "views/first_paint.h"
-#include "views/keyboard_shortcuts_scope.h"
-#include "views/magnifier/magnifying_glass_content.h"
 #include "views/magnifier/magnifying_glass_overlay.h"
-#include "views/magnifier/pdf_magnifier_content.h"
-#include "views/magnifier/web_view_magnifier_content.h"
 #include "views/material/app_bar.h"
 #include "views/material/icon_button.h"
-#include "views/popover/pdf_navigation_popover.h"
 #include "views/rail/navigation_drawer.h"
 #include "views/reader/pdf_bookmarks_scope.h"
 #include "views/reader/pdf_navigation_popover_body.h"
@@ -46,18 +40,11 @@
 #include <QApplication>
 #include <QDebug>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace quillmere {
-
-namespace {
-constexpr SymbolCodePoint kArrowBack = 0xe5c4;
-constexpr SymbolCodePoint kArrowForward = 0xe5c8;
-constexpr SymbolCodePoint kMenu = 0xe5d2;
-constexpr SymbolCodePoint kSignpost = 0xeb91;
-constexpr SymbolCodePoint kLoupe = 0xe8ff;
-} // namespace
 
 AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, QWidget *parent)
     : QWidget(parent)
@@ -65,25 +52,42 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     , m_activeRoot(new ActiveRootDestination(RootDestination::home, this))
     , m_resourcesSelection(new ResourcesSelection(this))
     , m_appBar(new AppBar(this))
-    , m_menu(new IconButton(kMenu, QStringLiteral("Main Menu"), m_appBar))
-    , m_back(new IconButton(kArrowBack, QStringLiteral("Back"), m_appBar))
-    , m_forward(new IconButton(kArrowForward, QStringLiteral("Forward"), m_appBar))
-    , m_pdfNavigation(new IconButton(kSignpost, QStringLiteral("PDF Navigation"), m_appBar))
-    , m_webNavigation(new IconButton(kSignpost, QStringLiteral("Web View Navigation"), m_appBar))
-    , m_magnifyingGlass(new IconButton(kLoupe, QStringLiteral("Magnifying Glass"), m_appBar))
     , m_glassArea(new MagnifyingGlassAreaKey(this))
     , m_pages(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("AppShell"));
     m_services = services;
+    // The document the place shown now shows, available or not.
+    const auto shownPdfDocument = [this] {
+        return activePdfDocumentType(currentRootDestinationIndex(),
+                                     effectiveActiveResourcesSubDestinationIndex());
+    };
+    // The bar's buttons and the tools behind them read what is shown now from the frame.
+    ShellBarButtons::State barState;
+    barState.pdfAvailable = [this] { return activeAvailablePdfDocument().has_value(); };
+    barState.webNavigationAvailable = [this] { return activeWebViewNavigation().has_value(); };
+    barState.canGoBack = [this] { return effectiveCanGoBack(); };
+    barState.canGoForward = [this] { return effectiveCanGoForward(); };
+    m_barButtons = new ShellBarButtons(m_appBar, std::move(barState), this);
+    m_pdfTools = new ShellPdfTools(
+        m_barButtons->pdfNavigation(), [this] { return activeAvailablePdfDocument(); }, this);
+    m_webTools = new ShellWebTools(
+        m_barButtons->webNavigation(), [this] { return activeWebViewState(); }, this);
+    ShellMagnifyingGlass::Sources glassSources;
+    glassSources.button = m_barButtons->magnifyingGlass();
+    glassSources.area = m_glassArea;
+    glassSources.pages = m_pages;
+    glassSources.availablePdfDocument = [this] { return activeAvailablePdfDocument(); };
+    glassSources.shownPdfDocument = shownPdfDocument;
+    glassSources.webNavigationAvailable = [this] { return activeWebViewNavigation().has_value(); };
+    glassSources.webViewState = [this] { return activeWebViewState(); };
+    glassSources.subDestination = [this] { return effectiveActiveResourcesSubDestinationIndex(); };
+    glassSources.drawer = [this] { return m_drawer; };
+    m_glass = new ShellMagnifyingGlass(std::move(glassSources), this);
     // Page histories of the documents (shell_pdf_page_histories): one per document for the
     // shell's life; their changes and the documents' page moves refresh Back and Forward.
     m_pdfHistories = new ShellPdfPageHistories(
-        [this] {
-            return activePdfDocumentType(currentRootDestinationIndex(),
-                                         effectiveActiveResourcesSubDestinationIndex());
-        },
-        [this] { refreshBarButtons(); }, this);
+        shownPdfDocument, [this] { refreshBarButtons(); }, this);
     // Each cached version of a document gets its text index in the background, so that the
     // first search of a new version usually finds the page texts ready.
     for (PdfDownloadService *downloads : {services.handbookDownloads, services.userManualDownloads}) {
@@ -96,28 +100,12 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     m_generationTracker->attach(m_history,
                                 [this](NavigationLocation location) { m_webViewStates.remove(location); });
     m_appBar->setBackgroundRole(&color::ColorScheme::inversePrimary);
-    m_appBar->setLeading(m_menu);
-    m_back->setMirrorInRightToLeft(true);
-    m_forward->setMirrorInRightToLeft(true);
-    // PDF navigation: shown while an available document is on screen.
-    m_pdfNavigation->setObjectName(QStringLiteral("pdf-navigation-button"));
-    m_pdfNavigation->setVisible(false);
-    // The magnifying glass: shown while there is something to magnify, filled while on.
-    m_magnifyingGlass->setObjectName(QStringLiteral("magnifying-glass-button"));
-    m_magnifyingGlass->setVisible(false);
-    m_appBar->addAction(m_magnifyingGlass);
-    connect(m_magnifyingGlass, &IconButton::clicked, this, &AppShell::toggleMagnifyingGlass);
     MagnifyingGlassScope.install(this, m_glassArea);
-    m_appBar->addAction(m_pdfNavigation);
-    connect(m_pdfNavigation, &IconButton::clicked, this, [this] { handleSignpostPressed(m_pdfNavigation); });
-    // Web view navigation: shown while a web page with its search and zoom is on screen.
-    m_webNavigation->setObjectName(QStringLiteral("web-view-navigation-button"));
-    m_webNavigation->setVisible(false);
-    m_appBar->addAction(m_webNavigation);
-    connect(m_webNavigation, &IconButton::clicked, this,
-            [this] { handleWebViewNavigationPressed(m_webNavigation); });
-    m_appBar->addAction(m_back);
-    m_appBar->addAction(m_forward);
+    connect(m_barButtons->magnifyingGlass(), &IconButton::clicked, m_glass, &ShellMagnifyingGlass::toggle);
+    connect(m_barButtons->pdfNavigation(), &IconButton::clicked, m_pdfTools,
+            [this] { m_pdfTools->openNavigationAt(m_barButtons->pdfNavigation()); });
+    connect(m_barButtons->webNavigation(), &IconButton::clicked, m_webTools,
+            [this] { m_webTools->openNavigationAt(m_barButtons->webNavigation()); });
     // Reset all settings: among the bar's actions while Settings is shown.
     m_resetAllSettings = new ResetAllSettingsButton(m_appBar);
     m_appBar->actionRow()->insertWidget(0, m_resetAllSettings);
@@ -126,12 +114,8 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     m_appBar->actionRow()->insertWidget(0, m_about);
     // A newer release is announced by an insert sliding down over the bar.
     installUpdateAvailableInsertOverlay(m_appBar);
-    connect(m_back, &IconButton::clicked, this, [this] { handleInAppBack(); });
-    // The tooltips name the chords, and follow the user's changes to them.
-    if (KeyboardShortcutsController *shortcuts = KeyboardShortcutsScope.maybeOf(this))
-        connect(shortcuts, &Observable::changed, this, &AppShell::refreshBarTooltips);
-    refreshBarTooltips();
-    connect(m_forward, &IconButton::clicked, this, [this] { handleForward(); });
+    connect(m_barButtons->back(), &IconButton::clicked, this, [this] { handleInAppBack(); });
+    connect(m_barButtons->forward(), &IconButton::clicked, this, [this] { handleForward(); });
 
     ActiveRootDestinationScope.install(m_pages, m_activeRoot);
     const WebViewPageGenerations noGenerations;
@@ -162,7 +146,7 @@ AppShell::AppShell(DestinationPageBuilder pageBuilder, ShellServices services, Q
     column->addWidget(m_pages, 1);
 
     // The drawer is built when it first opens.
-    connect(m_menu, &IconButton::clicked, this, [this] { drawer().open(); });
+    connect(m_barButtons->menu(), &IconButton::clicked, this, [this] { drawer().open(); });
     m_ready = true;
 
     connect(m_history, &NavigationHistoryController::changed, this, &AppShell::applyLocation);
@@ -315,31 +299,6 @@ AppActionHandlerMap AppShell::pdfActionHandlers()
     return handlers;
 }
 
-std::optional<AppShell::ActiveWebViewNavigation> AppShell::activeWebViewNavigation() const
-{
-    const WebViewDestinationNavigationState *state = activeWebViewState();
-    if (!state || !state->navigationController || !state->zoomTarget)
-        return std::nullopt;
-    return ActiveWebViewNavigation{state->navigationController, state->zoomTarget};
-}
-
-namespace {
-
-// The scroll steps of the web actions. Scrolling adds nothing to the page's own history, so
-// the web view's Back and Forward stay those of its pages; the two steps are kept apart so
-// that either direction can record its own position should that ever change.
-QCoro::Task<> runBackwardWebStep(std::function<QCoro::Task<>()> scroll)
-{
-    co_await scroll();
-}
-
-QCoro::Task<> runForwardWebStep(std::function<QCoro::Task<>()> scroll)
-{
-    co_await scroll();
-}
-
-} // namespace
-
 AppActionHandlerMap AppShell::webActionHandlers()
 {
     AppActionHandlerMap handlers;
@@ -386,26 +345,6 @@ AppActionHandlerMap AppShell::webActionHandlers()
     return handlers;
 }
 
-PdfNavigationPopoverRoute *AppShell::webViewNavigationPopover() const
-{
-    return m_webNavigationPopover;
-}
-
-void AppShell::openWebViewNavigation()
-{
-    if (!m_webNavigation->isVisible())
-        return;
-    handleWebViewNavigationPressed(m_webNavigation);
-}
-
-void AppShell::handleWebViewNavigationPressed(QWidget *anchor)
-{
-    const std::optional<ActiveWebViewNavigation> active = activeWebViewNavigation();
-    if (!active)
-        return;
-    m_webNavigationPopover = openWebViewNavigationPopover(anchor, active->navigation, active->zoomTarget);
-}
-
 void AppShell::refreshActionHandlers()
 {
     AppActionHandlerMap handlers = generalActionHandlers();
@@ -427,122 +366,9 @@ std::optional<PdfDocumentType> AppShell::activeAvailablePdfDocument() const
     return type;
 }
 
-PdfNavigationPopoverRoute *AppShell::pdfNavigationPopover() const
-{
-    return m_pdfNavigationPopover;
-}
-
-// GCC 12 in release builds sees a dangling pointer to `type` in the session state lookup below;
-// there is none (the lookup takes the document by value and returns a static).
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
-void AppShell::openPdfNavigation(std::optional<PdfNavigationTabId> tab)
-{
-    const std::optional<PdfDocumentType> type = activeAvailablePdfDocument();
-    if (!type || !m_pdfNavigation->isVisible())
-        return;
-    if (tab)
-        PdfNavigationSessionState::of(*type).rememberTab(*tab);
-    handleSignpostPressed(m_pdfNavigation);
-}
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
-#pragma GCC diagnostic pop
-#endif
-
-void AppShell::handleSignpostPressed(QWidget *anchor)
-{
-    const std::optional<PdfDocumentType> type = activeAvailablePdfDocument();
-    if (!type)
-        return;
-    SharedPdfViewerControllerHolder &holder = SharedPdfViewerControllerHolder::forType(*type);
-    SharedPdfViewerControllerHolder *target = &holder;
-    // The bar's buttons call the page handlers themselves, through the serialized runner.
-    PdfNavigationPopoverHandlers handlers;
-    handlers.zoomIn = [target] { return stepPdfZoom(*target, true); };
-    handlers.zoomOut = [target] { return stepPdfZoom(*target, false); };
-    handlers.firstPage = [target] { return runPdfPageStep(*target, PdfPageStep::first); };
-    handlers.previousPage = [target] { return runPdfPageStep(*target, PdfPageStep::previous); };
-    handlers.nextPage = [target] { return runPdfPageStep(*target, PdfPageStep::next); };
-    handlers.lastPage = [target] { return runPdfPageStep(*target, PdfPageStep::last); };
-    PdfBookmarksController *bookmarks = PdfBookmarksScope.maybeOf(this);
-    m_pdfNavigationPopover =
-        openPdfNavigationPopover(anchor, holder, PdfNavigationSessionState::of(*type), std::move(handlers),
-                                 bookmarks ? &bookmarks->bookmarks(*type) : nullptr);
-}
-
-bool AppShell::canMagnify() const
-{
-    return activeAvailablePdfDocument().has_value() || activeWebViewNavigation().has_value();
-}
-
-bool AppShell::isMagnifyingGlassOn()
-{
-    if (m_glassSubDestination &&
-        (!canMagnify() || *m_glassSubDestination != effectiveActiveResourcesSubDestinationIndex()))
-        m_glassSubDestination.reset();
-    return m_glassSubDestination.has_value();
-}
-
-void AppShell::toggleMagnifyingGlass()
-{
-    if (!canMagnify())
-        return;
-    if (isMagnifyingGlassOn())
-        m_glassSubDestination.reset();
-    else
-        m_glassSubDestination = effectiveActiveResourcesSubDestinationIndex();
-    refreshMagnifyingGlass();
-}
-
-MagnifyingGlassOverlay *AppShell::magnifyingGlassOverlay() const
-{
-    return m_glassOverlay;
-}
-
-void AppShell::refreshMagnifyingGlass()
-{
-    const bool on = isMagnifyingGlassOn();
-    m_magnifyingGlass->setVisible(canMagnify());
-    m_magnifyingGlass->setSelected(on);
-    const bool shown = on && !(m_drawer && m_drawer->isOpen());
-    if (!shown) {
-        delete m_glassOverlay.data();
-        return;
-    }
-    if (m_glassOverlay)
-        return;
-    MagnifyingGlassOverlay::Arguments arguments;
-    arguments.areaKey = m_glassArea;
-    arguments.glassKey = toInt(*m_glassSubDestination);
-    arguments.contentBuilder = [this](QWidget *glass) { return buildMagnifiedContent(glass); };
-    arguments.onClose = [this] { toggleMagnifyingGlass(); };
-    m_glassOverlay = new MagnifyingGlassOverlay(std::move(arguments), this);
-    // Under the drawer, which hides it anyway, and above everything else of the frame.
-    if (m_drawer)
-        m_drawer->raise();
-}
-
-MagnifyingGlassContent *AppShell::buildMagnifiedContent(QWidget *glass)
-{
-    // The web page shown now, from snapshots of its view; the document shown now, rendered
-    // afresh; otherwise the enlarged pixels of the pages.
-    const WebViewDestinationNavigationState *web = activeWebViewState();
-    const bool pdfShown =
-        activePdfDocumentType(currentRootDestinationIndex(), effectiveActiveResourcesSubDestinationIndex())
-            .has_value();
-    if (web && web->controller && !pdfShown)
-        return new WebViewMagnifierContent(web->controller, glass);
-    if (const std::optional<PdfDocumentType> type = activeAvailablePdfDocument())
-        return new PdfMagnifierContent(SharedPdfViewerControllerHolder::forType(*type),
-                                       pdfLinkColor(appTheme(this)), m_pages, glass);
-    return magnifyingGlassBackdrop(m_pages)(glass);
-}
-
 AppShell::~AppShell()
 {
-    delete m_glassOverlay.data();
+    m_glass->closeOverlay();
     // The page histories go first: nothing of theirs may reach the bar while it is taken apart.
     delete std::exchange(m_pdfHistories, nullptr);
     if (m_releaseWebViewCover)
@@ -709,28 +535,6 @@ void AppShell::handleWebViewNavigationStateChanged(const WebViewDestinationNavig
         refreshActionHandlers();
         refreshMagnifyingGlass();
     });
-}
-
-void AppShell::refreshBarTooltips()
-{
-    m_pdfNavigation->setTooltipText(
-        KeyboardShortcutsScope.hintFor(this, AppAction::pdfNavigation, QStringLiteral("PDF Navigation")));
-    m_webNavigation->setTooltipText(KeyboardShortcutsScope.hintFor(this, AppAction::webViewNavigation,
-                                                                   QStringLiteral("Web View Navigation")));
-    m_magnifyingGlass->setTooltipText(KeyboardShortcutsScope.hintFor(
-        this, activeAvailablePdfDocument() ? AppAction::pdfMagnifyingGlass : AppAction::webMagnifyingGlass,
-        QStringLiteral("Magnifying Glass")));
-    m_back->setTooltipText(KeyboardShortcutsScope.hintFor(this, AppAction::back, QStringLiteral("Back")));
-    m_forward->setTooltipText(
-        KeyboardShortcutsScope.hintFor(this, AppAction::forward, QStringLiteral("Forward")));
-}
-
-void AppShell::refreshBarButtons()
-{
-    m_pdfNavigation->setVisible(activeAvailablePdfDocument().has_value());
-    m_webNavigation->setVisible(activeWebViewNavigation().has_value());
-    m_back->setEnabled(effectiveCanGoBack());
-    m_forward->setEnabled(effectiveCanGoForward());
 }
 
 QCoro::Task<> AppShell::quitApplication()

@@ -4,11 +4,14 @@
 #include "models/pdf_document_type.h"
 #include "models/pdf_navigation_tab_id.h"
 #include "navigation/web_view_destination_navigation_state.h"
+#include "shell/shell_bar_buttons.h"
+#include "shell/shell_magnifying_glass.h"
+#include "shell/shell_pdf_tools.h"
+#include "shell/shell_web_tools.h"
 
 #include <QCoro/QCoroTask>
 
 #include <QHash>
-#include <QPointer>
 
 #include <QWidget>
 #include <optional>
@@ -21,7 +24,6 @@ namespace quillmere {
 
 class ActiveRootDestination;
 class MagnifyingGlassAreaKey;
-class MagnifyingGlassContent;
 class MagnifyingGlassOverlay;
 class AboutAppButton;
 class AppActionHandlers;
@@ -34,9 +36,7 @@ class ResetAllSettingsButton;
 class ResourcesHubPage;
 class ResourcesSelection;
 class ShellPdfPageHistories;
-class WebViewNavigationController;
 class WebViewNavigationGenerationTracker;
-class WebViewZoomTarget;
 class WindowStateService;
 class NavigationHistoryController;
 
@@ -99,31 +99,33 @@ public:
     // The document shown now when it is available (cached): the PDF actions and the
     // navigation button exist only then.
     std::optional<PdfDocumentType> activeAvailablePdfDocument() const;
-    IconButton *pdfNavigationButton() const { return m_pdfNavigation; }
+    IconButton *pdfNavigationButton() const { return m_barButtons->pdfNavigation(); }
     // Opens the PDF navigation popover at its bar button, on `tab` when given.
-    void openPdfNavigation(std::optional<PdfNavigationTabId> tab = std::nullopt);
-    PdfNavigationPopoverRoute *pdfNavigationPopover() const;
+    void openPdfNavigation(std::optional<PdfNavigationTabId> tab = std::nullopt)
+    {
+        m_pdfTools->openNavigation(tab);
+    }
+    PdfNavigationPopoverRoute *pdfNavigationPopover() const { return m_pdfTools->navigationPopover(); }
 
     // The web page shown now, when its search and zoom exist: the web actions and the web
     // view navigation button exist only then.
-    struct ActiveWebViewNavigation
+    using ActiveWebViewNavigation = ShellWebTools::ActiveNavigation;
+    std::optional<ActiveWebViewNavigation> activeWebViewNavigation() const
     {
-        WebViewNavigationController *navigation = nullptr;
-        WebViewZoomTarget *zoomTarget = nullptr;
-    };
-    std::optional<ActiveWebViewNavigation> activeWebViewNavigation() const;
-    IconButton *webViewNavigationButton() const { return m_webNavigation; }
+        return m_webTools->activeNavigation();
+    }
+    IconButton *webViewNavigationButton() const { return m_barButtons->webNavigation(); }
     // Opens the web view navigation popover at its bar button.
-    void openWebViewNavigation();
-    PdfNavigationPopoverRoute *webViewNavigationPopover() const;
+    void openWebViewNavigation() { m_webTools->openNavigation(); }
+    PdfNavigationPopoverRoute *webViewNavigationPopover() const { return m_webTools->navigationPopover(); }
 
     // The magnifying glass: possible while an available document (or a web page) is shown,
     // on for the Resources place it was turned on for; leaving that place turns it off.
-    bool canMagnify() const;
-    bool isMagnifyingGlassOn();
-    void toggleMagnifyingGlass();
-    IconButton *magnifyingGlassButton() const { return m_magnifyingGlass; }
-    MagnifyingGlassOverlay *magnifyingGlassOverlay() const;
+    bool canMagnify() const { return m_glass->canMagnify(); }
+    bool isMagnifyingGlassOn() { return m_glass->isOn(); }
+    void toggleMagnifyingGlass() { m_glass->toggle(); }
+    IconButton *magnifyingGlassButton() const { return m_barButtons->magnifyingGlass(); }
+    MagnifyingGlassOverlay *magnifyingGlassOverlay() const { return m_glass->overlay(); }
     MagnifyingGlassAreaKey &magnifyingGlassArea() const { return *m_glassArea; }
 
     bool effectiveCanGoBack() const;
@@ -145,34 +147,25 @@ private:
     void followResourcesSelection();
     void handleWebViewNavigationStateChanged(const WebViewDestinationNavigationState &state);
     const WebViewDestinationNavigationState *activeWebViewState() const;
-    void refreshBarButtons();
-    void refreshBarTooltips();
+    void refreshBarButtons() { m_barButtons->refresh(); }
+    void refreshBarTooltips() { m_barButtons->refreshTooltips(); }
     AppActionHandlerMap generalActionHandlers();
     AppActionHandlerMap pdfActionHandlers();
     AppActionHandlerMap webActionHandlers();
-    void handleWebViewNavigationPressed(QWidget *anchor);
     // Offers the actions of what is shown now.
     void refreshActionHandlers();
-    void handleSignpostPressed(QWidget *anchor);
     // Shows the glass while it is on and the drawer is closed, and keeps its button in step.
-    void refreshMagnifyingGlass();
-    MagnifyingGlassContent *buildMagnifiedContent(QWidget *glass);
+    void refreshMagnifyingGlass() { m_glass->refresh(); }
 
     NavigationHistoryController *m_history;
     ActiveRootDestination *m_activeRoot;
     ResourcesSelection *m_resourcesSelection;
     AppBar *m_appBar;
-    IconButton *m_menu;
-    IconButton *m_back;
-    IconButton *m_forward;
-    IconButton *m_pdfNavigation;
-    IconButton *m_webNavigation;
-    IconButton *m_magnifyingGlass;
     MagnifyingGlassAreaKey *m_glassArea;
-    std::optional<ResourcesSubDestinationIndex> m_glassSubDestination;
-    QPointer<MagnifyingGlassOverlay> m_glassOverlay;
-    QPointer<PdfNavigationPopoverRoute> m_pdfNavigationPopover;
-    QPointer<PdfNavigationPopoverRoute> m_webNavigationPopover;
+    ShellBarButtons *m_barButtons = nullptr;
+    ShellPdfTools *m_pdfTools = nullptr;
+    ShellWebTools *m_webTools = nullptr;
+    ShellMagnifyingGlass *m_glass = nullptr;
     AppActionHandlers *m_actionHandlers = nullptr;
     ResetAllSettingsButton *m_resetAllSettings = nullptr;
     AboutAppButton *m_about = nullptr;

@@ -4,18 +4,14 @@
 #include "theme/application_constants.h"
 #include "theme/theme_notifier.h"
 #include "views/material/material_curves.h"
-#include "views/reader/search_result_tile.h"
+#include "views/reader/search_result_list_accessible.h"
+#include "views/reader/search_result_list_painter.h"
 #include "views/reader/search_snippet.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -24,14 +20,8 @@ namespace quillmere {
 
 namespace {
 
-constexpr qreal kThumbWidth = 4;
 constexpr qreal kThumbMinimumHeight = 24;
 constexpr int kWheelStep = 48;
-
-bool sameStyle(const TextStyle &a, const TextStyle &b)
-{
-    return a.font == b.font && a.lineHeight == b.lineHeight;
-}
 
 QStringView matchedText(const PdfTextMatch &match)
 {
@@ -45,151 +35,20 @@ bool sameMatch(const PdfTextMatch &a, const PdfTextMatch &b)
            matchedText(a) == matchedText(b);
 }
 
-QString headerText(int pageNumber)
-{
-    return QStringLiteral("Page ") + QString::number(pageNumber);
-}
-
-} // namespace
-
-bool SearchResultList::ItemLayout::operator==(const ItemLayout &other) const
-{
-    return width == other.width && sameStyle(text, other.text) && sameStyle(header, other.header) &&
-           highlightWeight == other.highlightWeight && locale == other.locale;
-}
-
-// One row for assistive technologies: its text as name, the current match as selected.
-class SearchResultRowAccessible : public QAccessibleInterface
-{
-public:
-    SearchResultRowAccessible(SearchResultList *list, int row)
-        : m_list(list)
-        , m_row(row)
-    {}
-
-    bool isValid() const override { return m_list && m_row < m_list->measuredRowCount(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_list); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid())
-            return {};
-        const int item = m_list->m_items.at(m_row);
-        if (t == QAccessible::Name)
-            return m_list->rowText(m_row);
-        if (t == QAccessible::Description && item >= 0)
-            return headerText(m_list->m_shown.at(item).pageNumber);
-        return {};
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect box = m_list->rowRect(m_row);
-        return QRect(m_list->viewport()->mapToGlobal(box.topLeft()), box.size());
-    }
-    QAccessible::Role role() const override
-    {
-        return isValid() && m_list->m_items.at(m_row) < 0 ? QAccessible::Heading : QAccessible::ListItem;
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        const bool match = m_list->m_items.at(m_row) >= 0;
-        s.focusable = match;
-        s.selectable = match;
-        s.focused = match && m_list->hasFocus() && m_list->focusRow() == m_row;
-        s.selected = match && m_list->currentRow() == m_row;
-        s.offscreen = !m_list->viewport()->rect().intersects(m_list->rowRect(m_row));
-        return s;
-    }
-
-private:
-    QPointer<SearchResultList> m_list;
-    int m_row;
-};
-
-// The list for assistive technologies: its rows as children, measured ones only (the rows
-// not measured yet are not shown either).
-class SearchResultListAccessible : public QAccessibleWidget
-{
-public:
-    explicit SearchResultListAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::List, QStringLiteral("Search results"))
-    {}
-
-    SearchResultList *list() const { return static_cast<SearchResultList *>(widget()); }
-
-    int childCount() const override { return list()->measuredRowCount(); }
-    QAccessibleInterface *child(int index) const override
-    {
-        SearchResultList *l = list();
-        if (index < 0 || index >= l->measuredRowCount())
-            return nullptr;
-        auto known = l->m_accessibleRows.constFind(index);
-        if (known != l->m_accessibleRows.constEnd())
-            return QAccessible::accessibleInterface(*known);
-        auto *row = new SearchResultRowAccessible(l, index);
-        l->m_accessibleRows.insert(index, QAccessible::registerAccessibleInterface(row));
-        return row;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface *>(child));
-        for (auto it = list()->m_accessibleRows.constBegin(); it != list()->m_accessibleRows.constEnd();
-             ++it) {
-            if (*it == id)
-                return it.key();
-        }
-        return -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const int row = list()->rowAt(list()->viewport()->mapFromGlobal(QPoint(x, y)));
-        return row >= 0 ? child(row) : nullptr;
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        const int row = list()->focusRow();
-        return list()->hasFocus() && row >= 0 ? child(row) : nullptr;
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return QStringLiteral("Search results");
-        return QAccessibleWidget::text(t);
-    }
-};
-
-namespace {
-
-QAccessibleInterface *searchResultListFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("quillmere::SearchResultList") && object && object->isWidgetType())
-        return new SearchResultListAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 SearchResultList::SearchResultList(QWidget *parent)
     : QAbstractScrollArea(parent)
+    , m_measurer(m_items, m_shown,
+                 {
+                     .area = this,
+                     .checkLayout = [this] { return checkItemLayout(); },
+                     .rowsChanged = [this] { rowsChanged(); },
+                     .rowsAdded = [this] { updateScrollRange(); },
+                     .passEnded = [this] { Q_EMIT rowsMeasured(); },
+                 })
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(searchResultListFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    installSearchResultListAccessibleFactory();
 
     setObjectName(QStringLiteral("search-result-list"));
     setFrameShape(QFrame::NoFrame);
@@ -236,12 +95,8 @@ SearchResultList::ItemLayout SearchResultList::currentItemLayout() const
 
 bool SearchResultList::checkItemLayout()
 {
-    ItemLayout layout = currentItemLayout();
-    if (layout == m_layout)
+    if (!m_measurer.setLayout(currentItemLayout()))
         return false;
-    m_layout = std::move(layout);
-    m_heights.clear();
-    m_tops.clear();
     invalidateAccessibleRows();
     return true;
 }
@@ -250,8 +105,7 @@ void SearchResultList::clearRows()
 {
     m_items.clear();
     m_positions.clear();
-    m_heights.clear();
-    m_tops.clear();
+    m_measurer.clear();
     m_shown.clear();
     invalidateAccessibleRows();
 }
@@ -325,16 +179,16 @@ void SearchResultList::setMatches(const QList<PdfTextMatch> &matches)
     }
     rowsChanged();
     // The rows in view at once, the rest a slice per frame.
-    measureRowsInView();
-    scheduleMeasuring();
+    m_measurer.measureRowsInView();
+    m_measurer.scheduleMeasuring();
 }
 
 void SearchResultList::insertKeepingView(const QList<PdfTextMatch> &matches,
                                          const QList<int> &newIndexOfShown)
 {
     const QList<int> oldItems = m_items;
-    const QList<qreal> oldHeights = m_heights;
-    const QList<qreal> oldTops = m_tops;
+    const QList<qreal> oldHeights = m_measurer.heights();
+    const QList<qreal> oldTops = m_measurer.tops();
     const int offset = scrollOffset();
     // The row at the top of the view: the last whose top is at or above the offset.
     const int anchor =
@@ -359,10 +213,10 @@ void SearchResultList::insertKeepingView(const QList<PdfTextMatch> &matches,
     // The inserted rows among the measured ones are measured now, so the rows in view keep
     // their place on screen.
     for (int row = 0; row <= lastCarried; ++row)
-        appendHeight(carried.at(row) >= 0 ? carried.at(row) : measure(row));
+        m_measurer.appendHeight(carried.at(row) >= 0 ? carried.at(row) : m_measurer.measure(row));
     if (anchor < 0)
         return;
-    const qreal shift = m_tops.at(newRowOf(anchor)) - oldTops.at(anchor);
+    const qreal shift = m_measurer.tops().at(newRowOf(anchor)) - oldTops.at(anchor);
     updateScrollRange();
     const int shiftPixels = qRound(shift);
     if (m_scroll.state() == QAbstractAnimation::Running) {
@@ -418,121 +272,10 @@ std::optional<int> SearchResultList::currentRow() const
     return rowOfKey(m_current);
 }
 
-QList<HighlightedSpan> SearchResultList::spansOf(int row, const TextHighlightStyle &highlight) const
-{
-    const int item = m_items.at(row);
-    if (item < 0)
-        return {HighlightedSpan{headerText(-item), {}, false, 0, 0}};
-    return searchSnippetSpan(searchResultSnippet(m_shown.at(item)), TextHighlightStyle{}, highlight);
-}
-
 QString SearchResultList::rowText(int row) const
 {
     const int item = m_items.at(row);
-    return item < 0 ? headerText(-item) : searchResultSnippet(m_shown.at(item)).text();
-}
-
-qreal SearchResultList::measure(int row) const
-{
-    TextHighlightStyle highlight;
-    highlight.weight = m_layout.highlightWeight;
-    const QList<HighlightedSpan> spans = spansOf(row, highlight);
-    if (m_items.at(row) < 0)
-        return FixedLineText(spans, m_layout.header, m_layout.width).height() + kHeaderSpaceAbove +
-               kHeaderSpaceBelow + kRowGap;
-    return SearchResultTile(spans, m_layout.text, m_layout.width).height();
-}
-
-void SearchResultList::appendHeight(qreal height)
-{
-    m_tops.append(m_heights.isEmpty() ? 0 : m_tops.last() + m_heights.last());
-    m_heights.append(height);
-}
-
-qreal SearchResultList::totalHeight() const
-{
-    return m_heights.isEmpty() ? 0 : m_tops.last() + m_heights.last();
-}
-
-void SearchResultList::measureUpTo(int row)
-{
-    checkItemLayout();
-    if (m_layout.width <= 0)
-        return;
-    const qsizetype before = m_heights.size();
-    while (m_heights.size() <= row && m_heights.size() < m_items.size())
-        appendHeight(measure(int(m_heights.size())));
-    if (m_heights.size() != before) {
-        updateScrollRange();
-        viewport()->update();
-    }
-}
-
-void SearchResultList::measureRowsInView()
-{
-    if (m_layout.width <= 0)
-        return;
-    const qreal bottom = scrollOffset() + viewport()->height();
-    const qsizetype before = m_heights.size();
-    QElapsedTimer clock;
-    clock.start();
-    while (m_heights.size() < m_items.size() && totalHeight() < bottom &&
-           clock.nsecsElapsed() < kMeasureSliceNs)
-        appendHeight(measure(int(m_heights.size())));
-    if (m_heights.size() != before) {
-        updateScrollRange();
-        viewport()->update();
-    }
-}
-
-void SearchResultList::measurePass()
-{
-    m_measureScheduled = false;
-    if (checkItemLayout())
-        rowsChanged();
-    // Nothing to lay out at before the list has a width; the resize that gives it one measures.
-    if (m_layout.width <= 0)
-        return;
-    const qsizetype before = m_heights.size();
-    QElapsedTimer clock;
-    clock.start();
-    while (m_heights.size() < m_items.size()) {
-        appendHeight(measure(int(m_heights.size())));
-        if (clock.nsecsElapsed() >= kMeasureSliceNs)
-            break;
-    }
-    if (m_heights.size() < m_items.size())
-        scheduleMeasuring();
-    if (m_heights.size() != before) {
-        updateScrollRange();
-        viewport()->update();
-    }
-    Q_EMIT rowsMeasured();
-}
-
-void SearchResultList::scheduleMeasuring()
-{
-    if (m_measureScheduled)
-        return;
-    m_measureScheduled = true;
-    // One slice per frame: the next is asked for once the rows measured so far are painted, so
-    // that the slices never hold a frame back (nor the search feeding the list). A list not on
-    // screen measures on between turns of the event loop.
-    const QWindow *window = viewport()->window()->windowHandle();
-    if (viewport()->isVisible() && window && window->isExposed()) {
-        m_measureAfterPaint = true;
-        viewport()->update();
-        return;
-    }
-    measureAfter(0);
-}
-
-void SearchResultList::measureAfter(int delayMs)
-{
-    QTimer::singleShot(delayMs, this, [this] {
-        if (m_measureScheduled)
-            measurePass();
-    });
+    return item < 0 ? searchResultPageHeader(-item) : searchResultSnippet(m_shown.at(item)).text();
 }
 
 void SearchResultList::rowsChanged()
@@ -547,7 +290,7 @@ void SearchResultList::updateScrollRange()
     QScrollBar *bar = verticalScrollBar();
     const int view = viewport()->height();
     bar->setPageStep(std::max(1, view));
-    bar->setRange(0, std::max(0, int(std::ceil(totalHeight())) - view));
+    bar->setRange(0, std::max(0, int(std::ceil(m_measurer.totalHeight())) - view));
 }
 
 int SearchResultList::scrollOffset() const
@@ -560,22 +303,23 @@ void SearchResultList::bringMatchIntoView(int index)
     const std::optional<int> row = rowOfMatch(index);
     if (!row)
         return;
-    if (*row < m_heights.size()) {
+    if (*row < m_measurer.measuredCount()) {
         scrollRowIntoView(*row);
         return;
     }
-    measureUpTo(*row);
+    m_measurer.measureUpTo(*row);
     const MatchKey key = keyOf(m_shown.at(index));
     runAfterFrame(this, [this, key] {
-        if (const std::optional<int> measured = rowOfKey(key); measured && *measured < m_heights.size())
+        if (const std::optional<int> measured = rowOfKey(key);
+            measured && *measured < m_measurer.measuredCount())
             scrollRowIntoView(*measured);
     });
 }
 
 void SearchResultList::scrollRowIntoView(int row)
 {
-    const qreal top = m_tops.at(row);
-    const qreal bottom = top + m_heights.at(row) - kRowGap;
+    const qreal top = rowTop(row);
+    const qreal bottom = top + rowHeight(row) - kRowGap;
     // Where the view is heading, so that steps in a row do not fight a running scroll.
     const qreal offset = m_scroll.state() == QAbstractAnimation::Running ? m_scroll.endValue().toReal()
                                                                          : qreal(scrollOffset());
@@ -599,76 +343,28 @@ void SearchResultList::animateScrollTo(int value)
 
 QRect SearchResultList::rowRect(int row) const
 {
-    const qreal top = m_tops.at(row) - scrollOffset();
-    return QRectF(kInset, top, m_layout.width, m_heights.at(row) - kRowGap).toAlignedRect();
+    return m_measurer.rowRect(row, scrollOffset());
 }
 
 int SearchResultList::rowAt(const QPoint &point) const
 {
-    if (point.x() < kInset || point.x() >= kInset + m_layout.width)
-        return -1;
-    const qreal y = point.y() + scrollOffset();
-    const int row = int(std::upper_bound(m_tops.cbegin(), m_tops.cend(), y) - m_tops.cbegin()) - 1;
-    if (row < 0 || y >= m_tops.at(row) + m_heights.at(row) - kRowGap)
-        return -1;
-    return row;
+    return m_measurer.rowAt(point, scrollOffset());
 }
 
 void SearchResultList::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
-    const AppTheme &theme = appTheme(this);
-    const TextHighlightStyle highlight = ApplicationConstants::searchHighlightStyle(theme);
-    const QColor textColor = theme.color(&color::ColorScheme::onSurface);
-    const QColor selection = theme.color(&color::ColorScheme::primary, 0.4);
-    const auto fillOf = [&](qreal amount) {
-        QColor fill = selection;
-        fill.setAlphaF(float(selection.alphaF() * amount));
-        return fill;
-    };
-    const std::optional<int> current = rowOfKey(m_current);
-    const std::optional<int> previous = m_fill < 1 ? rowOfKey(m_previous) : std::nullopt;
-    const int focused = hasFocus() ? focusRow() : -1;
-
-    const int offset = scrollOffset();
-    const int view = viewport()->height();
-    int row = std::max(
-        0, int(std::upper_bound(m_tops.cbegin(), m_tops.cend(), qreal(offset)) - m_tops.cbegin()) - 1);
-    for (; row < m_heights.size() && m_tops.at(row) < offset + view; ++row) {
-        const QPointF topLeft(kInset, m_tops.at(row) - offset);
-        const QList<HighlightedSpan> spans = spansOf(row, highlight);
-        if (m_items.at(row) < 0) {
-            FixedLineText(spans, m_layout.header, m_layout.width)
-                .paint(painter, topLeft + QPointF(0, kHeaderSpaceAbove), textColor);
-            continue;
-        }
-        const qreal amount = row == current ? m_fill : row == previous ? 1 - m_fill : 0;
-        SearchResultTile(spans, m_layout.text, m_layout.width)
-            .paint(painter, topLeft, fillOf(amount), textColor);
-        if (row == focused) {
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(theme.color(&color::ColorScheme::secondary), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rowRect(row)).adjusted(1, 1, -1, -1), SearchResultTile::kRadius,
-                                    SearchResultTile::kRadius);
-            painter.restore();
-        }
-    }
-
-    if (m_measureAfterPaint) {
-        // The next slice leaves the event loop a moment first, so that a frame asked for while
-        // this one was painted goes ahead of it instead of waiting behind a second slice.
-        m_measureAfterPaint = false;
-        measureAfter(kMeasureGapMs);
-    }
-
-    if (const QRectF thumb = thumbRect(); !thumb.isEmpty()) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(theme.color(&color::ColorScheme::onSurface, m_thumbGrab ? 0.5 : 0.3));
-        painter.drawRoundedRect(thumb, kThumbWidth / 2, kThumbWidth / 2);
-    }
+    SearchResultListPainter rows(painter, appTheme(this));
+    SearchResultListPainter::View view;
+    view.offset = scrollOffset();
+    view.height = viewport()->height();
+    view.currentRow = rowOfKey(m_current);
+    view.previousRow = m_fill < 1 ? rowOfKey(m_previous) : std::nullopt;
+    view.fill = m_fill;
+    view.focusedRow = hasFocus() ? focusRow() : -1;
+    rows.paintRows(m_measurer, view);
+    m_measurer.painted();
+    rows.paintThumb(thumbRect(), m_thumbGrab.has_value());
 }
 
 QRectF SearchResultList::thumbRect() const
@@ -680,6 +376,7 @@ QRectF SearchResultList::thumbRect() const
     const qreal content = bar->maximum() + view;
     const qreal height = std::max(kThumbMinimumHeight, view * view / content);
     const qreal top = (view - height) * bar->value() / bar->maximum();
+    constexpr qreal kThumbWidth = SearchResultListPainter::kThumbWidth;
     return QRectF(viewport()->width() - kInset / 2.0 - kThumbWidth / 2, top, kThumbWidth, height);
 }
 
@@ -688,7 +385,7 @@ void SearchResultList::resizeEvent(QResizeEvent *event)
     QAbstractScrollArea::resizeEvent(event);
     if (checkItemLayout()) {
         rowsChanged();
-        measurePass();
+        m_measurer.measurePass();
     } else {
         updateScrollRange();
     }
@@ -705,7 +402,7 @@ void SearchResultList::changeEvent(QEvent *event)
     case QEvent::ParentChange:
         if (checkItemLayout()) {
             rowsChanged();
-            scheduleMeasuring();
+            m_measurer.scheduleMeasuring();
         }
         viewport()->update();
         break;
@@ -727,8 +424,8 @@ void SearchResultList::moveFocusRow(int row)
 {
     if (row < 0 || row >= m_items.size() || m_items.at(row) < 0)
         return;
-    measureUpTo(row);
-    if (row >= m_heights.size())
+    m_measurer.measureUpTo(row);
+    if (row >= m_measurer.measuredCount())
         return;
     m_focus = keyOf(m_shown.at(m_items.at(row)));
     scrollRowIntoView(row);
@@ -771,17 +468,17 @@ void SearchResultList::keyPressEvent(QKeyEvent *event)
             break;
         }
         const bool down = event->key() == Qt::Key_PageDown;
-        const qreal target = m_tops.at(focused) + (down ? view : -view);
+        const qreal target = rowTop(focused) + (down ? view : -view);
         int row = focused;
         while (true) {
             const int next = nextMatchRow(row, down ? 1 : -1);
             if (next == row)
                 break;
-            measureUpTo(next);
-            if (next >= m_heights.size())
+            m_measurer.measureUpTo(next);
+            if (next >= m_measurer.measuredCount())
                 break;
             row = next;
-            if (down ? m_tops.at(row) >= target : m_tops.at(row) <= target)
+            if (down ? rowTop(row) >= target : rowTop(row) <= target)
                 break;
         }
         moveFocusRow(row);
@@ -804,7 +501,7 @@ void SearchResultList::focusInEvent(QFocusEvent *event)
     QAbstractScrollArea::focusInEvent(event);
     if (focusRow() < 0) {
         const std::optional<int> current = currentRow();
-        moveFocusRow(current && *current < m_heights.size() ? *current : nextMatchRow(-1, 1));
+        moveFocusRow(current && *current < m_measurer.measuredCount() ? *current : nextMatchRow(-1, 1));
     } else {
         scrollRowIntoView(focusRow());
     }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "pdfviewer/pdf_text_search_service.h"
-#include "theme/type_scale.h"
-#include "views/material/highlighted_spans.h"
+#include "views/reader/search_result_row_measurer.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
-#include <QLocale>
 #include <QVariantAnimation>
 
 #include <optional>
@@ -34,16 +32,7 @@ public:
     static constexpr qreal kRowGap = 2;
 
     // What row heights depend on; any change of it drops them (colours do not count).
-    struct ItemLayout
-    {
-        qreal width = 0;
-        TextStyle text;   // the default style; excerpts are set at 14 in it
-        TextStyle header; // small title, bold
-        QFont::Weight highlightWeight = QFont::Bold;
-        QLocale locale;
-
-        bool operator==(const ItemLayout &other) const;
-    };
+    using ItemLayout = SearchResultRowLayout;
 
     explicit SearchResultList(QWidget *parent = nullptr);
     ~SearchResultList() override;
@@ -62,10 +51,10 @@ public:
     // Rows: a match (its index, >= 0) or a page header (minus the page number).
     const QList<int> &items() const { return m_items; }
     std::optional<int> rowOfMatch(int index) const;
-    int measuredRowCount() const { return int(m_heights.size()); }
-    qreal rowTop(int row) const { return m_tops.at(row); }
-    qreal rowHeight(int row) const { return m_heights.at(row); }
-    bool isMeasuringScheduled() const { return m_measureScheduled; }
+    int measuredRowCount() const { return m_measurer.measuredCount(); }
+    qreal rowTop(int row) const { return m_measurer.tops().at(row); }
+    qreal rowHeight(int row) const { return m_measurer.heights().at(row); }
+    bool isMeasuringScheduled() const { return m_measurer.isScheduled(); }
     int scrollOffset() const;
     // A row's box (tile or header, without the gap below) in viewport coordinates.
     QRect rowRect(int row) const;
@@ -113,13 +102,6 @@ private:
     void clearRows();
     void extend(const QList<PdfTextMatch> &matches);
     void insertKeepingView(const QList<PdfTextMatch> &matches, const QList<int> &newIndexOfShown);
-    qreal measure(int row) const;
-    void appendHeight(qreal height);
-    void measureUpTo(int row);
-    void measurePass();
-    void measureRowsInView();
-    void scheduleMeasuring();
-    void measureAfter(int delayMs);
     void rowsChanged();
     void updateScrollRange();
     void scrollRowIntoView(int row);
@@ -127,8 +109,6 @@ private:
     std::optional<int> rowOfKey(const std::optional<MatchKey> &key) const;
     std::optional<int> indexOfKey(const MatchKey &key) const;
     bool hasShownPage(int pageNumber) const;
-    QList<HighlightedSpan> spansOf(int row, const TextHighlightStyle &highlight) const;
-    qreal totalHeight() const;
     void moveFocusRow(int row);
     int nextMatchRow(int from, int step) const;
     void activateRow(int row);
@@ -138,11 +118,7 @@ private:
     QList<PdfTextMatch> m_shown;
     QList<int> m_items;
     QList<int> m_positions;
-    QList<qreal> m_heights;
-    QList<qreal> m_tops;
-    ItemLayout m_layout;
-    bool m_measureScheduled = false;
-    bool m_measureAfterPaint = false;
+    SearchResultRowMeasurer m_measurer;
 
     std::optional<MatchKey> m_current;
     std::optional<MatchKey> m_previous;
