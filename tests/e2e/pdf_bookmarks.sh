@@ -49,12 +49,13 @@ start second
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key alt+shift+h
 wait_for second "Navigated to 106"
-wait_for second "PDF page history: 1 (at 1)"
+# The handbook reopens where the first run left it.
+wait_for second "PDF page history: 240 (at 240)"
 xdotool key alt+n
 wait_for second "PDF bookmarks: 1, 240"
-# The first row has the keyboard: Down to the second, Enter goes there.
-xdotool key Down Return
-wait_for second "PDF page history: 1, 240 (at 240)"
+# The first row has the keyboard: Enter goes to its page.
+xdotool key Return
+wait_for second "PDF page history: 240, 1 (at 1)"
 # The popover holds the keyboard until it closes.
 xdotool key Escape
 sleep 0.5
