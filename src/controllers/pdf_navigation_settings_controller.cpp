@@ -8,13 +8,14 @@ namespace quillmere {
 
 PdfNavigationSettingsController::PdfNavigationSettingsController(
     PdfPageDistribution initialDistribution, PdfNavigationTabId initialTab, bool initialOverlayVisible,
-    PreferenceStore &store, TabCallback onDefaultTabChanged,
+    bool initialDarkPages, PreferenceStore &store, TabCallback onDefaultTabChanged,
     DistributionCallback onDefaultPageDistributionChanged, QObject *parent)
     : Observable(parent)
     , m_store(store)
     , m_defaultPageDistribution(initialDistribution)
     , m_defaultTab(initialTab)
     , m_pageNumberOverlayVisible(initialOverlayVisible)
+    , m_darkPages(initialDarkPages)
     , m_onDefaultTabChanged(onDefaultTabChanged ? std::move(onDefaultTabChanged)
                                                 : &PdfNavigationSessionState::applyDefaultTab)
     , m_onDefaultPageDistributionChanged(onDefaultPageDistributionChanged
@@ -41,10 +42,15 @@ bool PdfNavigationSettingsController::readInitialPageNumberOverlayVisible(const 
     return store.getBool(prefkeys::pdfPageNumberOverlayVisible).value_or(kFactoryOverlayVisible);
 }
 
+bool PdfNavigationSettingsController::readInitialDarkPages(const PreferenceStore &store)
+{
+    return store.getBool(prefkeys::pdfDarkPagesInDarkMode).value_or(kFactoryDarkPages);
+}
+
 bool PdfNavigationSettingsController::isAtFactoryDefaults() const
 {
     return m_defaultTab == kFactoryTab && m_defaultPageDistribution == kFactoryDistribution &&
-           m_pageNumberOverlayVisible == kFactoryOverlayVisible;
+           m_pageNumberOverlayVisible == kFactoryOverlayVisible && m_darkPages == kFactoryDarkPages;
 }
 
 QCoro::Task<> PdfNavigationSettingsController::setDefaultTab(PdfNavigationTabId tab)
@@ -77,19 +83,30 @@ QCoro::Task<> PdfNavigationSettingsController::setPageNumberOverlayVisible(bool 
     co_await m_store.setBool(prefkeys::pdfPageNumberOverlayVisible, visible);
 }
 
+QCoro::Task<> PdfNavigationSettingsController::setDarkPages(bool dark)
+{
+    if (dark == m_darkPages)
+        co_return;
+    m_darkPages = dark;
+    notifyListeners();
+    co_await m_store.setBool(prefkeys::pdfDarkPagesInDarkMode, dark);
+}
+
 QCoro::Task<> PdfNavigationSettingsController::restore(PdfPageDistribution distribution,
-                                                       PdfNavigationTabId tab, bool overlayVisible)
+                                                       PdfNavigationTabId tab, bool overlayVisible,
+                                                       bool darkPages)
 {
     if (tab != m_defaultTab)
         co_await setDefaultTab(tab);
     if (distribution != m_defaultPageDistribution)
         co_await setDefaultPageDistribution(distribution);
     co_await setPageNumberOverlayVisible(overlayVisible);
+    co_await setDarkPages(darkPages);
 }
 
 QCoro::Task<> PdfNavigationSettingsController::resetToFactoryDefaults()
 {
-    co_await restore(kFactoryDistribution, kFactoryTab, kFactoryOverlayVisible);
+    co_await restore(kFactoryDistribution, kFactoryTab, kFactoryOverlayVisible, kFactoryDarkPages);
 }
 
 } // namespace quillmere

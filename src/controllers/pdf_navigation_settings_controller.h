@@ -12,8 +12,8 @@ namespace quillmere {
 
 class PreferenceStore;
 
-// Defaults of the PDF navigation (the popover's tab, the page distribution) and whether the
-// page number overlay shows.
+// Defaults of the PDF navigation (the popover's tab, the page distribution), whether the
+// page number overlay shows and whether pages go dark with the dark colour scheme.
 class PdfNavigationSettingsController : public Observable
 {
     Q_OBJECT
@@ -25,10 +25,11 @@ public:
     static constexpr PdfNavigationTabId kFactoryTab = PdfNavigationTabId::tableOfContent;
     static constexpr PdfPageDistribution kFactoryDistribution = PdfPageDistribution::verticalSingle;
     static constexpr bool kFactoryOverlayVisible = true;
+    static constexpr bool kFactoryDarkPages = true;
 
     // The callbacks default to pushing the new default onto every live navigation session.
     PdfNavigationSettingsController(PdfPageDistribution initialDistribution, PdfNavigationTabId initialTab,
-                                    bool initialOverlayVisible, PreferenceStore &store,
+                                    bool initialOverlayVisible, bool initialDarkPages, PreferenceStore &store,
                                     TabCallback onDefaultTabChanged = {},
                                     DistributionCallback onDefaultPageDistributionChanged = {},
                                     QObject *parent = nullptr);
@@ -36,17 +37,22 @@ public:
     static PdfNavigationTabId readInitialDefaultTab(const PreferenceStore &store);
     static PdfPageDistribution readInitialDefaultPageDistribution(const PreferenceStore &store);
     static bool readInitialPageNumberOverlayVisible(const PreferenceStore &store);
+    static bool readInitialDarkPages(const PreferenceStore &store);
 
     PdfNavigationTabId defaultTab() const { return m_defaultTab; }
     PdfPageDistribution defaultPageDistribution() const { return m_defaultPageDistribution; }
     bool pageNumberOverlayVisible() const { return m_pageNumberOverlayVisible; }
+    // Pages shown in the dark scheme's colours (pictures as they are) while it is in force.
+    bool darkPages() const { return m_darkPages; }
     bool isAtFactoryDefaults() const;
 
     // The tab and distribution callbacks run after the write, and also when nothing changed.
     QCoro::Task<> setDefaultTab(PdfNavigationTabId tab);
     QCoro::Task<> setDefaultPageDistribution(PdfPageDistribution distribution);
     QCoro::Task<> setPageNumberOverlayVisible(bool visible);
-    QCoro::Task<> restore(PdfPageDistribution distribution, PdfNavigationTabId tab, bool overlayVisible);
+    QCoro::Task<> setDarkPages(bool dark);
+    QCoro::Task<> restore(PdfPageDistribution distribution, PdfNavigationTabId tab, bool overlayVisible,
+                          bool darkPages);
     QCoro::Task<> resetToFactoryDefaults();
 
 private:
@@ -54,6 +60,7 @@ private:
     PdfPageDistribution m_defaultPageDistribution;
     PdfNavigationTabId m_defaultTab;
     bool m_pageNumberOverlayVisible;
+    bool m_darkPages;
     TabCallback m_onDefaultTabChanged;
     DistributionCallback m_onDefaultPageDistributionChanged;
 };

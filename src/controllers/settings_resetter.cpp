@@ -23,11 +23,12 @@ QCoro::Task<> undoTheme(QPointer<ThemeController> theme, ThemeMode mode)
 }
 
 QCoro::Task<> undoPdfNavigation(QPointer<PdfNavigationSettingsController> settings,
-                                PdfPageDistribution distribution, PdfNavigationTabId tab, bool overlay)
+                                PdfPageDistribution distribution, PdfNavigationTabId tab, bool overlay,
+                                bool darkPages)
 {
     if (!settings || !settings->isAtFactoryDefaults())
         co_return;
-    co_await settings->restore(distribution, tab, overlay);
+    co_await settings->restore(distribution, tab, overlay, darkPages);
 }
 
 QCoro::Task<> undoWebResources(QPointer<WebResourcesSettingsController> settings, bool play)
@@ -127,9 +128,10 @@ QCoro::Task<SettingsResetter::Undo> SettingsResetter::reset(SettingsGroup group)
         const PdfNavigationTabId tab = m_pdfNavigation->defaultTab();
         const PdfPageDistribution distribution = m_pdfNavigation->defaultPageDistribution();
         const bool overlay = m_pdfNavigation->pageNumberOverlayVisible();
+        const bool darkPages = m_pdfNavigation->darkPages();
         co_await m_pdfNavigation->resetToFactoryDefaults();
-        co_return [settings, tab, distribution, overlay] {
-            return undoPdfNavigation(settings, distribution, tab, overlay);
+        co_return [settings, tab, distribution, overlay, darkPages] {
+            return undoPdfNavigation(settings, distribution, tab, overlay, darkPages);
         };
     }
     case SettingsGroup::webResources: {

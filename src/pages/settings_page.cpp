@@ -281,6 +281,16 @@ void SettingsPage::buildSections(QVBoxLayout *layout)
         });
         addItem(section, layout, QStringLiteral("Page Number Overlay"),
                 QStringLiteral("Show the current page number on top of the PDF viewer."), 0xf045, overlay);
+
+        MaterialSwitch *darkPages = settingSwitch(QStringLiteral("Dark Pages in Dark Mode"));
+        connect(darkPages, &QAbstractButton::clicked, this, [this](bool on) {
+            startDetached(PdfNavigationSettingsScope.of(this).setDarkPages(on),
+                          QStringLiteral("while changing dark pages"));
+        });
+        addItem(
+            section, layout, QStringLiteral("Dark Pages in Dark Mode"),
+            QStringLiteral("Show document pages in the dark color scheme, with pictures kept as they are."),
+            0xe3ab, darkPages);
     }
     // Full-screen videos concern the embedded web view only; without one the section is not
     // listed, though its group still resets with the others.
@@ -450,6 +460,7 @@ void SettingsPage::refreshValues()
                  int(std::ranges::find(kPdfPageDistributions, pdf->defaultPageDistribution()) -
                      kPdfPageDistributions.begin()));
         setChecked(QStringLiteral("Page Number Overlay"), pdf->pageNumberOverlayVisible());
+        setChecked(QStringLiteral("Dark Pages in Dark Mode"), pdf->darkPages());
     }
     if (const WebResourcesSettingsController *web = WebResourcesSettingsScope.maybeOf(this)) {
         setChecked(QStringLiteral("Play Videos in Full Screen"), web->playVideosInFullScreen());

@@ -62,7 +62,8 @@ LoadedBackend load()
         return {quillmerePdfBackend(), {}};
     const QString path = modulePath();
     if (path.isEmpty())
-        return {nullptr, QStringLiteral("%1 is not installed beside the program").arg(QLatin1String(kModuleFileName))};
+        return {nullptr,
+                QStringLiteral("%1 is not installed beside the program").arg(QLatin1String(kModuleFileName))};
     // Never unloaded: engine threads use it until the process ends. Every symbol is bound now,
     // so that one the program lacks fails the load here instead of a call later.
     QLibrary library(path);
@@ -97,6 +98,7 @@ public:
     PdfTextRange selectionBetween(int, QPointF, QPointF) override { return {}; }
     QList<QRectF> rangeRects(int, int, int) override { return {}; }
     QList<QList<QRectF>> literalOccurrences(int, const QString &) override { return {}; }
+    std::optional<QList<QRectF>> imageAreas(int) override { return std::nullopt; }
 };
 
 } // namespace

@@ -244,8 +244,23 @@ QFuture<QImage> PdfDocument::render(const PdfRenderRequest &request, PdfJobPrior
         const QRect region = request.region.isNull() ? whole : request.region.intersected(whole);
         if (region.isEmpty())
             return QImage();
-        return pdfOpaqueWhite(document.render(request.pageIndex, request.fullSize,
-                                              region == whole ? QRect() : region, request.annotations));
+        QImage page = pdfOpaqueWhite(document.render(
+            request.pageIndex, request.fullSize, region == whole ? QRect() : region, request.annotations));
+        if (page.isNull() || request.colors.isAsPrinted())
+            return page;
+        // Pictures stay as they are; a page whose content cannot be read is recoloured whole.
+        QList<QRect> pictures;
+        if (const std::optional<QList<QRectF>> areas = document.imageAreas(request.pageIndex)) {
+            const double width = request.fullSize.width();
+            const double height = request.fullSize.height();
+            for (const QRectF &area : *areas) {
+                const QRectF pixels(area.x() * width, area.y() * height, area.width() * width,
+                                    area.height() * height);
+                pictures.append(pixels.toAlignedRect().translated(-region.topLeft()));
+            }
+        }
+        recolorPdfPage(page, request.colors, pictures);
+        return page;
     });
     if (!m_imageRendered && !m_watchingFirstImage) {
         m_watchingFirstImage = true;
