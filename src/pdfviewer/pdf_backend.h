@@ -51,7 +51,8 @@ public:
     // engine's order: one page load finds them all.
     virtual QList<QList<QRectF>> literalOccurrences(int pageIndex, const QString &literal) = 0;
     // Where the page shows raster pictures, in fractions of the page as rendered (0...1 across
-    // and down); none when the page's content cannot be read.
+    // and down); none when the page's content cannot be read. It may run on another thread
+    // beside render() (it does not touch the rendering engine), never beside another call of its own.
     virtual std::optional<QList<QRectF>> imageAreas(int pageIndex) = 0;
 };
 
