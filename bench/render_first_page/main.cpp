@@ -1,6 +1,6 @@
 // render_first_page [--file PDF]: opens the 2000-page sample handbook (or a given file) and renders page 1 at
 // 150 dpi, against `mutool draw -r 150` of the same page. Prints medians of several runs; ratio = mutool /
-// ours.
+// ours. The same page in dark colours (pictures kept) is timed beside the light one.
 #include "pdf_bench_support.h"
 #include "pdfviewer/pdf_document.h"
 
@@ -15,8 +15,11 @@ namespace {
 constexpr int kRuns = 7;
 constexpr double kDpi = 150;
 
+// The dark scheme's surface and on-surface, as the reader shows pages in dark mode.
+const PdfPageColors kDarkPages{qRgb(0x15, 0x13, 0x0e), qRgb(0xe8, 0xe2, 0xd9)};
+
 // One open and render in this process, in milliseconds; negative on failure.
-double renderOnce(const QString &path)
+double renderOnce(const QString &path, const PdfPageColors &colors = {})
 {
     QElapsedTimer clock;
     clock.start();
@@ -26,7 +29,7 @@ double renderOnce(const QString &path)
     const QSizeF points = document->pageSize(0);
     const QSize pixels = (points * kDpi / 72.0).toSize();
     QFuture<QImage> image =
-        document->render(PdfRenderRequest{0, pixels, QRect(), true}, PdfJobPriority::visible);
+        document->render(PdfRenderRequest{0, pixels, QRect(), true, colors}, PdfJobPriority::visible);
     image.waitForFinished();
     const double elapsed = clock.nsecsElapsed() / 1e6;
     if (image.resultCount() == 0 || image.result().size() != pixels)
@@ -51,6 +54,7 @@ int main(int argc, char *argv[])
     }
 
     QList<double> ours;
+    QList<double> oursDark;
     QList<double> oursProcess;
     QList<double> mutool;
     QTemporaryDir dir;
@@ -62,6 +66,12 @@ int main(int argc, char *argv[])
             return 1;
         }
         ours.append(ms);
+        const double darkMs = renderOnce(path, kDarkPages);
+        if (darkMs < 0) {
+            std::fprintf(stderr, "rendering the dark page failed\n");
+            return 1;
+        }
+        oursDark.append(darkMs);
         const ProcessRun self =
             runTimed(shellQuote(app.applicationFilePath()) + " --file " + shellQuote(path) + " --once");
         oursProcess.append(self.milliseconds);
@@ -74,6 +84,8 @@ int main(int argc, char *argv[])
         mutool.append(reference.milliseconds);
     }
     print(QStringLiteral("render_first_page_ours_ms"), median(ours));
+    print(QStringLiteral("render_first_page_dark_ms"), median(oursDark));
+    print(QStringLiteral("dark_over_light"), median(oursDark) / median(ours));
     print(QStringLiteral("render_first_page_ours_process_ms"), median(oursProcess));
     print(QStringLiteral("render_first_page_mutool_ms"), median(mutool));
     print(QStringLiteral("ratio"), median(mutool) / median(ours));

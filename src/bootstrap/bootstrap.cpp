@@ -154,6 +154,7 @@ StartupValues readStartupValues(const PreferenceStore &store)
         PdfNavigationSettingsController::readInitialDefaultPageDistribution(store);
     values.pageNumberOverlayVisible =
         PdfNavigationSettingsController::readInitialPageNumberOverlayVisible(store);
+    values.darkPages = PdfNavigationSettingsController::readInitialDarkPages(store);
     PdfNavigationSessionState::seed(values.initialDefaultPageDistribution, values.initialDefaultTab);
     values.playVideosInFullScreen = WebResourcesSettingsController::readInitialPlayVideosInFullScreen(store);
     // Web views follow the value read now for the whole run.

@@ -8,7 +8,7 @@ namespace quillmere {
 
 PdfNavigationSettingsController::PdfNavigationSettingsController(
     PdfPageDistribution initialDistribution, PdfNavigationTabId initialTab, bool initialOverlayVisible,
-    PreferenceStore &store, TabCallback onDefaultTabChanged,
+    bool initialDarkPages, PreferenceStore &store, TabCallback onDefaultTabChanged,
     DistributionCallback onDefaultPageDistributionChanged, QObject *parent)
     : Observable(parent)
     , m_store(store)
@@ -16,6 +16,7 @@ PdfNavigationSettingsController::PdfNavigationSettingsController(
     , m_defaultTab(initialTab)
     , m_pageNumberOverlayVisible(initialOverlayVisible)
     , m_reopenWhereLeftOff(readInitialReopenWhereLeftOff(store))
+    , m_darkPages(initialDarkPages)
     , m_onDefaultTabChanged(onDefaultTabChanged ? std::move(onDefaultTabChanged)
                                                 : &PdfNavigationSessionState::applyDefaultTab)
     , m_onDefaultPageDistributionChanged(onDefaultPageDistributionChanged
@@ -47,11 +48,16 @@ bool PdfNavigationSettingsController::readInitialReopenWhereLeftOff(const Prefer
     return store.getBool(prefkeys::pdfReopenWhereLeftOff).value_or(kFactoryReopenWhereLeftOff);
 }
 
+bool PdfNavigationSettingsController::readInitialDarkPages(const PreferenceStore &store)
+{
+    return store.getBool(prefkeys::pdfDarkPagesInDarkMode).value_or(kFactoryDarkPages);
+}
+
 bool PdfNavigationSettingsController::isAtFactoryDefaults() const
 {
     return m_defaultTab == kFactoryTab && m_defaultPageDistribution == kFactoryDistribution &&
            m_pageNumberOverlayVisible == kFactoryOverlayVisible &&
-           m_reopenWhereLeftOff == kFactoryReopenWhereLeftOff;
+           m_reopenWhereLeftOff == kFactoryReopenWhereLeftOff && m_darkPages == kFactoryDarkPages;
 }
 
 QCoro::Task<> PdfNavigationSettingsController::setDefaultTab(PdfNavigationTabId tab)
@@ -93,9 +99,18 @@ QCoro::Task<> PdfNavigationSettingsController::setReopenWhereLeftOff(bool reopen
     co_await m_store.setBool(prefkeys::pdfReopenWhereLeftOff, reopen);
 }
 
+QCoro::Task<> PdfNavigationSettingsController::setDarkPages(bool dark)
+{
+    if (dark == m_darkPages)
+        co_return;
+    m_darkPages = dark;
+    notifyListeners();
+    co_await m_store.setBool(prefkeys::pdfDarkPagesInDarkMode, dark);
+}
+
 QCoro::Task<> PdfNavigationSettingsController::restore(PdfPageDistribution distribution,
                                                        PdfNavigationTabId tab, bool overlayVisible,
-                                                       bool reopenWhereLeftOff)
+                                                       bool reopenWhereLeftOff, bool darkPages)
 {
     if (tab != m_defaultTab)
         co_await setDefaultTab(tab);
@@ -103,11 +118,13 @@ QCoro::Task<> PdfNavigationSettingsController::restore(PdfPageDistribution distr
         co_await setDefaultPageDistribution(distribution);
     co_await setPageNumberOverlayVisible(overlayVisible);
     co_await setReopenWhereLeftOff(reopenWhereLeftOff);
+    co_await setDarkPages(darkPages);
 }
 
 QCoro::Task<> PdfNavigationSettingsController::resetToFactoryDefaults()
 {
-    co_await restore(kFactoryDistribution, kFactoryTab, kFactoryOverlayVisible, kFactoryReopenWhereLeftOff);
+    co_await restore(kFactoryDistribution, kFactoryTab, kFactoryOverlayVisible, kFactoryReopenWhereLeftOff,
+                     kFactoryDarkPages);
 }
 
 } // namespace quillmere

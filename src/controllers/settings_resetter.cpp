@@ -24,11 +24,11 @@ QCoro::Task<> undoTheme(QPointer<ThemeController> theme, ThemeMode mode)
 
 QCoro::Task<> undoPdfNavigation(QPointer<PdfNavigationSettingsController> settings,
                                 PdfPageDistribution distribution, PdfNavigationTabId tab, bool overlay,
-                                bool reopen)
+                                bool reopen, bool darkPages)
 {
     if (!settings || !settings->isAtFactoryDefaults())
         co_return;
-    co_await settings->restore(distribution, tab, overlay, reopen);
+    co_await settings->restore(distribution, tab, overlay, reopen, darkPages);
 }
 
 QCoro::Task<> undoWebResources(QPointer<WebResourcesSettingsController> settings, bool play)
@@ -129,9 +129,10 @@ QCoro::Task<SettingsResetter::Undo> SettingsResetter::reset(SettingsGroup group)
         const PdfPageDistribution distribution = m_pdfNavigation->defaultPageDistribution();
         const bool overlay = m_pdfNavigation->pageNumberOverlayVisible();
         const bool reopen = m_pdfNavigation->reopenWhereLeftOff();
+        const bool darkPages = m_pdfNavigation->darkPages();
         co_await m_pdfNavigation->resetToFactoryDefaults();
-        co_return [settings, tab, distribution, overlay, reopen] {
-            return undoPdfNavigation(settings, distribution, tab, overlay, reopen);
+        co_return [settings, tab, distribution, overlay, reopen, darkPages] {
+            return undoPdfNavigation(settings, distribution, tab, overlay, reopen, darkPages);
         };
     }
     case SettingsGroup::webResources: {

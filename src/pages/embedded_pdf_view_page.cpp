@@ -7,6 +7,7 @@
 #include "navigation/pdf_navigation_session_state.h"
 #include "pdf/handbook_page_layouts.h"
 #include "pdf/pdf_page_indicator_overlay.h"
+#include "pdf/pdf_page_look.h"
 #include "pdf/pdf_text_index_keeper.h"
 #include "pdf/pdf_view_support.h"
 #include "pdf/pdf_viewer_visibility_scope.h"
@@ -132,6 +133,10 @@ EmbeddedPdfViewPage::EmbeddedPdfViewPage(QString filePath, PdfDocumentConfig doc
     m_holder.notifyOpening(m_filePath);
     PdfNavigationSessionState &state = PdfNavigationSessionState::of(m_config.type);
     m_viewer->open(m_filePath, &m_holder.controller(), viewerParams(state.pageDistribution()));
+    followPdfPageColors(this, [viewer = QPointer<PdfViewer>(m_viewer)](const PdfPageColors &colors) {
+        if (viewer)
+            viewer->setPageColors(colors);
+    });
     m_indicator = new HandbookPageIndicatorOverlay(m_holder, this);
     m_indicator->setInsetArea(m_viewer->viewport());
 
@@ -167,6 +172,7 @@ PdfViewerParams EmbeddedPdfViewPage::viewerParams(PdfPageDistribution distributi
     params.pageDropShadow = PdfPageDropShadow{QColor(0, 0, 0, qRound(0.54 * 255)), QPointF(2, 2), 4, 2};
     params.panAxis = PdfPanAxis::free;
     params.renderAnnotations = true;
+    params.pageColors = pdfPageColorsFor(this);
     params.maxImageBytesCachedOnMemory = pdfViewerImageCacheBytes();
     params.imageCacheBudget = sharedPdfImageCacheBudget();
     params.linkColor = pdfLinkColor(appTheme(this));

@@ -292,6 +292,15 @@ void SettingsPage::buildSections(QVBoxLayout *layout)
         addItem(section, layout, QStringLiteral("Reopen Documents Where You Left Off"),
                 QStringLiteral("Open each document at the page you were reading when you left it."), 0xe866,
                 reopen);
+        MaterialSwitch *darkPages = settingSwitch(QStringLiteral("Dark Pages in Dark Mode"));
+        connect(darkPages, &QAbstractButton::clicked, this, [this](bool on) {
+            startDetached(PdfNavigationSettingsScope.of(this).setDarkPages(on),
+                          QStringLiteral("while changing dark pages"));
+        });
+        addItem(
+            section, layout, QStringLiteral("Dark Pages in Dark Mode"),
+            QStringLiteral("Show document pages in the dark color scheme, with pictures kept as they are."),
+            0xe3ab, darkPages);
     }
     // Full-screen videos concern the embedded web view only; without one the section is not
     // listed, though its group still resets with the others.
@@ -462,6 +471,7 @@ void SettingsPage::refreshValues()
                      kPdfPageDistributions.begin()));
         setChecked(QStringLiteral("Page Number Overlay"), pdf->pageNumberOverlayVisible());
         setChecked(QStringLiteral("Reopen Documents Where You Left Off"), pdf->reopenWhereLeftOff());
+        setChecked(QStringLiteral("Dark Pages in Dark Mode"), pdf->darkPages());
     }
     if (const WebResourcesSettingsController *web = WebResourcesSettingsScope.maybeOf(this)) {
         setChecked(QStringLiteral("Play Videos in Full Screen"), web->playVideosInFullScreen());

@@ -68,6 +68,7 @@ public:
     PdfTextRange selectionBetween(int, QPointF, QPointF) override { return {}; }
     QList<QRectF> rangeRects(int, int, int) override { return {}; }
     QList<QList<QRectF>> literalOccurrences(int, const QString &) override { return {}; }
+    std::optional<QList<QRectF>> imageAreas(int) override { return std::nullopt; }
 };
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "pdfviewer/pdf_text_store.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QIODevice>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRect>
@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quillmere {
 
@@ -49,6 +50,10 @@ public:
     // Every occurrence of `literal` on a page (case ignored), each as its own rectangles, in the
     // engine's order: one page load finds them all.
     virtual QList<QList<QRectF>> literalOccurrences(int pageIndex, const QString &literal) = 0;
+    // Where the page shows raster pictures, in fractions of the page as rendered (0...1 across
+    // and down); none when the page's content cannot be read. It may run on another thread
+    // beside render() (it does not touch the rendering engine), never beside another call of its own.
+    virtual std::optional<QList<QRectF>> imageAreas(int pageIndex) = 0;
 };
 
 // The engine behind the viewer: Qt PDF for pages and text, QPDF for structure.

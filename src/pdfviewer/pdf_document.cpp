@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <future>
 #include <stdexcept>
 
 namespace quillmere {
@@ -244,8 +245,30 @@ QFuture<QImage> PdfDocument::render(const PdfRenderRequest &request, PdfJobPrior
         const QRect region = request.region.isNull() ? whole : request.region.intersected(whole);
         if (region.isEmpty())
             return QImage();
-        return pdfOpaqueWhite(document.render(request.pageIndex, request.fullSize,
-                                              region == whole ? QRect() : region, request.annotations));
+        // Where the pictures are is read beside the render, on a second core, so that dark
+        // pages cost little more than light ones.
+        std::future<std::optional<QList<QRectF>>> pictureAreas;
+        if (!request.colors.isAsPrinted())
+            pictureAreas = std::async(std::launch::async, [&document, index = request.pageIndex] {
+                return document.imageAreas(index);
+            });
+        QImage page = pdfOpaqueWhite(document.render(
+            request.pageIndex, request.fullSize, region == whole ? QRect() : region, request.annotations));
+        if (page.isNull() || request.colors.isAsPrinted())
+            return page;
+        // Pictures stay as they are; a page whose content cannot be read is recoloured whole.
+        QList<QRect> pictures;
+        if (const std::optional<QList<QRectF>> areas = pictureAreas.get()) {
+            const double width = request.fullSize.width();
+            const double height = request.fullSize.height();
+            for (const QRectF &area : *areas) {
+                const QRectF pixels(area.x() * width, area.y() * height, area.width() * width,
+                                    area.height() * height);
+                pictures.append(pixels.toAlignedRect().translated(-region.topLeft()));
+            }
+        }
+        recolorPdfPage(page, request.colors, pictures);
+        return page;
     });
     if (!m_imageRendered && !m_watchingFirstImage) {
         m_watchingFirstImage = true;

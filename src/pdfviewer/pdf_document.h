@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pdfviewer/pdf_engine.h"
+#include "pdfviewer/pdf_page_colors.h"
 #include "pdfviewer/pdf_structure_reader.h"
 
 #include <QCoro/QCoroTask>
@@ -11,8 +12,8 @@
 #include <QSizeF>
 
 #include <atomic>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillmere {
@@ -26,6 +27,8 @@ struct PdfRenderRequest
     QSize fullSize;
     QRect region; // within fullSize; null for the whole page
     bool annotations = true;
+    // Pictures on the page keep theirs; see PdfPageColors.
+    PdfPageColors colors{};
 };
 
 // An open document as the UI thread sees it: the page sizes read once at opening, and
@@ -60,7 +63,8 @@ public:
     bool arePageSizesFinal() const { return m_pageSizesFinal; }
     QSizeF pageSize(int pageIndex) const;
 
-    // An opaque white image; null when the page does not exist or rendering failed.
+    // An opaque image on white paper, or on the request's paper colour; null when the page does
+    // not exist or rendering failed.
     QFuture<QImage> render(const PdfRenderRequest &request, PdfJobPriority priority);
     QCoro::Task<std::optional<QImage>> renderRegion(PdfRenderRequest request,
                                                     PdfJobPriority priority = PdfJobPriority::interactive);

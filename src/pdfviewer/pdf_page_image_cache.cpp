@@ -65,14 +65,18 @@ bool PdfPageImageCache::insert(const PdfImageKey &key, QImage image)
     return true;
 }
 
-std::optional<std::pair<PdfImageKey, const QImage *>> PdfPageImageCache::bestWholePage(int pageIndex)
+std::optional<std::pair<PdfImageKey, const QImage *>> PdfPageImageCache::bestWholePage(int pageIndex,
+                                                                                       quint32 colors)
 {
     std::optional<std::pair<PdfImageKey, const QImage *>> best;
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         const PdfImageKey &key = it.key();
         if (key.pageIndex != pageIndex || key.isTile())
             continue;
-        if (!best || key.fullWidth > best->first.fullWidth)
+        const bool better = !best || (key.colors == colors && best->first.colors != colors) ||
+                            ((key.colors == colors) == (best->first.colors == colors) &&
+                             key.fullWidth > best->first.fullWidth);
+        if (better)
             best = std::make_pair(key, &it->image);
     }
     if (best)

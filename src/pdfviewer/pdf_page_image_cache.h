@@ -19,6 +19,7 @@ struct PdfImageKey
     int fullWidth = 0; // the whole page's width in pixels at the image's scale
     int tileX = -1;    // -1 for a whole-page image
     int tileY = -1;
+    quint32 colors = 0; // PdfPageColors::id() of the colours it was rendered in
 
     bool operator==(const PdfImageKey &) const = default;
     bool isTile() const { return tileX >= 0; }
@@ -26,7 +27,7 @@ struct PdfImageKey
 
 inline size_t qHash(const PdfImageKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.pageIndex, key.fullWidth, key.tileX, key.tileY);
+    return qHashMulti(seed, key.pageIndex, key.fullWidth, key.tileX, key.tileY, key.colors);
 }
 
 // A viewer's page images under its own byte limit and, when given, a shared budget. The least
@@ -53,8 +54,9 @@ public:
     bool contains(const PdfImageKey &key) const { return m_entries.contains(key); }
     // Stores the image when room can be made for it; false when it does not fit.
     bool insert(const PdfImageKey &key, QImage image);
-    // The largest whole-page image of a page, for a placeholder.
-    std::optional<std::pair<PdfImageKey, const QImage *>> bestWholePage(int pageIndex);
+    // The largest whole-page image of a page, for a placeholder: one in the given colours if
+    // there is one (until it renders, one in the colours shown before).
+    std::optional<std::pair<PdfImageKey, const QImage *>> bestWholePage(int pageIndex, quint32 colors = 0);
     void remove(const PdfImageKey &key);
     void clear();
     // Drops every image the current frame did not use, except those in `keep`; answers the

@@ -155,6 +155,8 @@ void PdfViewer::handleLoaded(bool succeeded)
 void PdfViewer::setParams(PdfViewerParams params)
 {
     const bool wasActive = m_params.active;
+    if (params.pageColors != m_params.pageColors)
+        m_refused.clear();
     m_params = std::move(params);
     m_geometry.setPageAnchor(m_params.pageAnchor);
     if (m_cache && (m_cache->maximumBytes() != m_params.maxImageBytesCachedOnMemory ||
@@ -167,6 +169,15 @@ void PdfViewer::setParams(PdfViewerParams params)
         relayout(true);
     if (wasActive != m_params.active)
         setActive(m_params.active);
+    viewport()->update();
+}
+
+void PdfViewer::setPageColors(const PdfPageColors &colors)
+{
+    if (colors == m_params.pageColors)
+        return;
+    m_params.pageColors = colors;
+    m_refused.clear();
     viewport()->update();
 }
 
@@ -383,7 +394,7 @@ void PdfViewer::paintPage(QPainter &painter, int pageIndex, const QRectF &target
     }
     if (!visible)
         return;
-    painter.fillRect(target, Qt::white);
+    painter.fillRect(target, QColor::fromRgb(m_params.pageColors.paper));
     if (m_params.active)
         drawPageImages(painter, pageIndex, target, dpr);
 
@@ -419,14 +430,15 @@ void PdfViewer::drawPageImages(QPainter &painter, int pageIndex, const QRectF &t
     const double scale = m_geometry.zoom() * dpr;
     const QSize full = pixelSize(pageRect, scale);
     const qint64 pixels = qint64(full.width()) * full.height();
+    const quint32 colors = m_params.pageColors.id();
 
     if (pixels <= kWholePageMaxPixels) {
-        const PdfImageKey key{pageIndex, full.width(), -1, -1};
+        const PdfImageKey key{pageIndex, full.width(), -1, -1, colors};
         if (const QImage *image = m_cache->find(key)) {
             drawAligned(painter, target.topLeft(), *image, dpr);
             return;
         }
-        if (auto placeholder = m_cache->bestWholePage(pageIndex))
+        if (auto placeholder = m_cache->bestWholePage(pageIndex, colors))
             painter.drawImage(target, *placeholder->second);
         m_frameNeeds.append(NeededImage{key, QRect(), full, false});
         return;
@@ -435,8 +447,8 @@ void PdfViewer::drawPageImages(QPainter &painter, int pageIndex, const QRectF &t
     // Tiles of the visible part over the best whole-page image there is.
     const double reduce = std::sqrt(double(kPlaceholderMaxPixels) / double(pixels));
     const QSize placeholderSize = pixelSize(pageRect, scale * reduce);
-    const PdfImageKey placeholderKey{pageIndex, placeholderSize.width(), -1, -1};
-    if (auto placeholder = m_cache->bestWholePage(pageIndex))
+    const PdfImageKey placeholderKey{pageIndex, placeholderSize.width(), -1, -1, colors};
+    if (auto placeholder = m_cache->bestWholePage(pageIndex, colors))
         painter.drawImage(target, *placeholder->second);
     if (!m_cache->contains(placeholderKey))
         m_frameNeeds.append(NeededImage{placeholderKey, QRect(), placeholderSize, false});
@@ -457,7 +469,7 @@ void PdfViewer::drawPageImages(QPainter &painter, int pageIndex, const QRectF &t
             const QRect region(tx * kTileSize, ty * kTileSize,
                                std::min(kTileSize, full.width() - tx * kTileSize),
                                std::min(kTileSize, full.height() - ty * kTileSize));
-            const PdfImageKey key{pageIndex, full.width(), tx, ty};
+            const PdfImageKey key{pageIndex, full.width(), tx, ty, colors};
             if (const QImage *image = m_cache->find(key)) {
                 const QRectF tileTarget(target.left() + region.x() * toViewX,
                                         target.top() + region.y() * toViewY, region.width() * toViewX,
@@ -492,7 +504,8 @@ void PdfViewer::updateRequests()
                 continue;
             const QSize full = pixelSize(rects.at(page), scale);
             if (qint64(full.width()) * full.height() <= kWholePageMaxPixels)
-                needs.append(NeededImage{PdfImageKey{page, full.width(), -1, -1}, QRect(), full, true});
+                needs.append(NeededImage{PdfImageKey{page, full.width(), -1, -1, m_params.pageColors.id()},
+                                         QRect(), full, true});
         }
     }
     m_wanted.clear();
@@ -530,8 +543,8 @@ void PdfViewer::trimImagesWhenIdle()
 
 void PdfViewer::requestImage(const NeededImage &needed)
 {
-    PdfRenderRequest request{needed.key.pageIndex, needed.fullSize, needed.region,
-                             m_params.renderAnnotations};
+    PdfRenderRequest request{needed.key.pageIndex, needed.fullSize, needed.region, m_params.renderAnnotations,
+                             m_params.pageColors};
     QFuture<QImage> future =
         m_document->render(request, needed.prefetch ? PdfJobPriority::prefetch : PdfJobPriority::visible);
     const quint64 id = ++m_nextRequestId;

@@ -38,6 +38,9 @@ public:
     // New parameters for the open document: lays the pages out again and keeps the current page.
     void setParams(PdfViewerParams params);
     void setActive(bool active);
+    // Shows the pages in other colours: they render again, each page showing the old image
+    // until its new one is there. Nothing is laid out again.
+    void setPageColors(const PdfPageColors &colors);
     const PdfViewerParams &params() const { return m_params; }
 
     std::shared_ptr<PdfDocument> document() const { return m_document; }

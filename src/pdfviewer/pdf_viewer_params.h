@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pdfviewer/pdf_link.h"
+#include "pdfviewer/pdf_page_colors.h"
 #include "pdfviewer/pdf_page_layout.h"
 #include "pdfviewer/pdf_viewport.h"
 
@@ -58,6 +59,8 @@ struct PdfViewerParams
     std::optional<PdfPageDropShadow> pageDropShadow = PdfPageDropShadow{};
     PdfPanAxis panAxis = PdfPanAxis::free;
     bool renderAnnotations = true;
+    // The colours pages are shown in (pictures keep theirs); as printed by default.
+    PdfPageColors pageColors;
     bool enableTextSelection = true;
 
     // Where the document's page texts are kept between runs (see PdfTextStore); empty: none.

@@ -25,9 +25,9 @@ MyApp::MyApp(PreferenceStore &preferences, StartupValues values, DestinationPage
     , m_values(values)
     , m_preferences(preferences)
     , m_themeController(new ThemeController(preferences, values.initialThemeMode, this))
-    , m_pdfNavigationSettings(
-          new PdfNavigationSettingsController(values.initialDefaultPageDistribution, values.initialDefaultTab,
-                                              values.pageNumberOverlayVisible, preferences, {}, {}, this))
+    , m_pdfNavigationSettings(new PdfNavigationSettingsController(
+          values.initialDefaultPageDistribution, values.initialDefaultTab, values.pageNumberOverlayVisible,
+          values.darkPages, preferences, {}, {}, this))
     , m_webResourcesSettings(
           new WebResourcesSettingsController(values.playVideosInFullScreen, preferences, this))
     , m_resourcesMenuSettings(

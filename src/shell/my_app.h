@@ -30,6 +30,7 @@ struct StartupValues
     PdfNavigationTabId initialDefaultTab = PdfNavigationTabId::tableOfContent;
     PdfPageDistribution initialDefaultPageDistribution = PdfPageDistribution::verticalSingle;
     bool pageNumberOverlayVisible = true;
+    bool darkPages = true;
     bool playVideosInFullScreen = false;
     bool showOpenLogsFolder = false;
     ShortcutOverrides shortcutOverrides{};

@@ -61,31 +61,34 @@ private Q_SLOTS:
         QTest::addColumn<PdfNavigationTabId>("tab");
         QTest::addColumn<PdfPageDistribution>("distribution");
         QTest::addColumn<bool>("overlay");
+        QTest::addColumn<bool>("darkPages");
         QTest::addColumn<bool>("fullScreen");
         QTest::addColumn<bool>("logsFolder");
 
         QTest::newRow("first run") << QByteArray("{}") << ThemeMode::system
                                    << PdfNavigationTabId::tableOfContent
-                                   << PdfPageDistribution::verticalSingle << true << false << false;
+                                   << PdfPageDistribution::verticalSingle << true << true << false << false;
         QTest::newRow("everything set")
             << QByteArray(R"({"settings.darkMode":true,"settings.pdfNavigation.defaultTab":"thumbnails",
                 "settings.pdfNavigation.defaultPageDistribution":"horizontalSingle",
                 "settings.pdfNavigation.pageNumberOverlayVisible":false,
+                "settings.pdfNavigation.darkPagesInDarkMode":false,
                 "settings.webResources.playVideosInFullScreen":true,
                 "settings.resourcesMenu.showOpenLogsFolder":true})")
             << ThemeMode::dark << PdfNavigationTabId::thumbnails << PdfPageDistribution::horizontalSingle
-            << false << true << true;
+            << false << false << true << true;
         QTest::newRow("light, names compared exactly")
             << QByteArray(R"({"settings.darkMode":false,"settings.pdfNavigation.defaultTab":"Search",
                 "settings.pdfNavigation.defaultPageDistribution":"verticaldouble"})")
             << ThemeMode::light << PdfNavigationTabId::tableOfContent << PdfPageDistribution::verticalSingle
-            << true << false << false;
+            << true << true << false << false;
         QTest::newRow("wrong types fall back")
             << QByteArray(R"({"settings.darkMode":"true","settings.pdfNavigation.defaultTab":2,
                 "settings.pdfNavigation.pageNumberOverlayVisible":0,
+                "settings.pdfNavigation.darkPagesInDarkMode":"false",
                 "settings.resourcesMenu.showOpenLogsFolder":"yes"})")
             << ThemeMode::system << PdfNavigationTabId::tableOfContent << PdfPageDistribution::verticalSingle
-            << true << false << false;
+            << true << true << false << false;
     }
 
     void startUpReads()
@@ -95,6 +98,7 @@ private Q_SLOTS:
         QFETCH(PdfNavigationTabId, tab);
         QFETCH(PdfPageDistribution, distribution);
         QFETCH(bool, overlay);
+        QFETCH(bool, darkPages);
         QFETCH(bool, fullScreen);
         QFETCH(bool, logsFolder);
         storeWith(stored);
@@ -102,6 +106,7 @@ private Q_SLOTS:
         QCOMPARE(PdfNavigationSettingsController::readInitialDefaultTab(*m_store), tab);
         QCOMPARE(PdfNavigationSettingsController::readInitialDefaultPageDistribution(*m_store), distribution);
         QCOMPARE(PdfNavigationSettingsController::readInitialPageNumberOverlayVisible(*m_store), overlay);
+        QCOMPARE(PdfNavigationSettingsController::readInitialDarkPages(*m_store), darkPages);
         QCOMPARE(WebResourcesSettingsController::readInitialPlayVideosInFullScreen(*m_store), fullScreen);
         QCOMPARE(ResourcesMenuSettingsController::readInitialShowOpenLogsFolder(*m_store), logsFolder);
     }
@@ -138,7 +143,7 @@ private Q_SLOTS:
     {
         QList<QString> events;
         PdfNavigationSettingsController settings(
-            PdfPageDistribution::verticalSingle, PdfNavigationTabId::tableOfContent, true, *m_store,
+            PdfPageDistribution::verticalSingle, PdfNavigationTabId::tableOfContent, true, true, *m_store,
             [&](PdfNavigationTabId tab) {
                 events << "tab callback " + pdfNavigationTabName(tab) +
                               " stored=" + onDisk().value(prefkeys::pdfDefaultTab).toString();
@@ -156,12 +161,14 @@ private Q_SLOTS:
         QCOMPARE(events, QList<QString>({"changed, stored=", "tab callback search stored=search"}));
 
         events.clear();
-        awaitTask(
-            settings.restore(PdfPageDistribution::verticalDouble, PdfNavigationTabId::search, false, false));
+        awaitTask(settings.restore(PdfPageDistribution::verticalDouble, PdfNavigationTabId::search, false,
+                                   false, false));
         // The tab is unchanged, so its setter (and callback) is skipped.
         QCOMPARE(events, QList<QString>({"changed, stored=search", "distribution callback verticalDouble",
-                                         "changed, stored=search", "changed, stored=search"}));
+                                         "changed, stored=search", "changed, stored=search",
+                                         "changed, stored=search"}));
         QCOMPARE(onDisk().value(prefkeys::pdfReopenWhereLeftOff), QJsonValue(false));
+        QCOMPARE(onDisk().value(prefkeys::pdfDarkPagesInDarkMode), QJsonValue(false));
         QVERIFY(!settings.isAtFactoryDefaults());
 
         events.clear();
@@ -173,6 +180,8 @@ private Q_SLOTS:
                  QJsonValue(QStringLiteral("verticalSingle")));
         QCOMPARE(stored.value(prefkeys::pdfPageNumberOverlayVisible), QJsonValue(true));
         QCOMPARE(stored.value(prefkeys::pdfReopenWhereLeftOff), QJsonValue(true));
+        QCOMPARE(stored.value(prefkeys::pdfDarkPagesInDarkMode), QJsonValue(true));
+        QVERIFY(settings.darkPages());
     }
 
     void defaultCallbacksReachEveryDocument()
@@ -184,7 +193,7 @@ private Q_SLOTS:
         QSignalSpy distribution(&manual, &PdfNavigationSessionState::pageDistributionChanged);
 
         PdfNavigationSettingsController settings(PdfPageDistribution::verticalSingle,
-                                                 PdfNavigationTabId::tableOfContent, true, *m_store);
+                                                 PdfNavigationTabId::tableOfContent, true, true, *m_store);
         awaitTask(settings.setDefaultTab(PdfNavigationTabId::tableOfContent)); // same value, still pushed
         for (PdfDocumentType type : kPdfDocumentTypes)
             QCOMPARE(PdfNavigationSessionState::of(type).tab(), PdfNavigationTabId::tableOfContent);
@@ -221,7 +230,7 @@ private Q_SLOTS:
     {
         auto theme = std::make_unique<ThemeController>(*m_store, ThemeMode::dark);
         auto navigation = std::make_unique<PdfNavigationSettingsController>(
-            PdfPageDistribution::horizontalSingle, PdfNavigationTabId::search, false, *m_store);
+            PdfPageDistribution::horizontalSingle, PdfNavigationTabId::search, false, false, *m_store);
         auto web = std::make_unique<WebResourcesSettingsController>(true, *m_store);
         auto menu = std::make_unique<ResourcesMenuSettingsController>(*m_store, true);
         auto keyboard = std::make_unique<KeyboardShortcutsController>(ShortcutOverrides{}, m_store.get());

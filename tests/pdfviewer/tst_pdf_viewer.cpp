@@ -133,6 +133,38 @@ private Q_SLOTS:
         QCOMPARE(events.documentChanges.last(), false);
     }
 
+    // Other page colours render the pages again from the open document, the old images
+    // standing in meanwhile; the pages as printed come back the same way.
+    void pageColorsChangeWithoutReopening()
+    {
+        Events events;
+        PdfViewerController controller;
+        PdfViewer viewer;
+        viewer.resize(500, 400);
+        viewer.show();
+        viewer.open(m_path, &controller, paramsRecording(events));
+        QTRY_COMPARE(events.ready, 1);
+        const std::shared_ptr<PdfDocument> document = viewer.document();
+        // A point of bare paper: the first page's top-left corner, a little inside.
+        const auto paper = [&] {
+            const QRectF page = viewer.geometry().documentToView(controller.layout().pageRects.at(0));
+            return viewer.viewport()->grab().toImage().pixel(page.toRect().topLeft() + QPoint(4, 4)) |
+                   0xff000000;
+        };
+        QTRY_COMPARE(paper(), qRgb(255, 255, 255));
+
+        const PdfPageColors dark{qRgb(0x15, 0x13, 0x0e), qRgb(0xe8, 0xe2, 0xd9)};
+        viewer.setPageColors(dark);
+        QTRY_COMPARE(paper(), dark.paper);
+        QCOMPARE(viewer.document(), document);
+        QCOMPARE(events.ready, 1);
+        QCOMPARE(events.documentChanges, QList<bool>{true});
+
+        viewer.setPageColors(PdfPageColors{});
+        QTRY_COMPARE(paper(), qRgb(255, 255, 255));
+        QCOMPARE(events.ready, 1);
+    }
+
     // Opening reads the file through a counter, so the loading banner can show the amount read.
     void loadingCountsTheBytesRead()
     {

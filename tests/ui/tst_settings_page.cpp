@@ -76,16 +76,18 @@ private Q_SLOTS:
         const QStringList pdfItems{QStringLiteral("Default Selected Tab"),
                                    QStringLiteral("Default Selected Page Distribution"),
                                    QStringLiteral("Page Number Overlay")};
+        const QStringList darkItems{QStringLiteral("Dark Mode"), QStringLiteral("Dark Pages in Dark Mode")};
+        const QList<SettingsGroup> darkSections{SettingsGroup::general, SettingsGroup::pdfNavigation};
         QTest::newRow("empty shows everything")
             << QString()
             << QList<SettingsGroup>{SettingsGroup::general, SettingsGroup::pdfNavigation,
                                     SettingsGroup::resourcesMenu, SettingsGroup::keyboard}
             << (QStringList{QStringLiteral("Dark Mode")} + pdfItems +
                 QStringList{QStringLiteral("Reopen Documents Where You Left Off"),
+                            QStringLiteral("Dark Pages in Dark Mode"),
                             QStringLiteral("Show Open Logs Folder"), QStringLiteral("Keyboard Shortcuts")})
             << QString();
-        QTest::newRow("dark") << QStringLiteral("dark") << QList<SettingsGroup>{SettingsGroup::general}
-                              << QStringList{QStringLiteral("Dark Mode")} << QStringLiteral("1");
+        QTest::newRow("dark") << QStringLiteral("dark") << darkSections << darkItems << QStringLiteral("2");
         QTest::newRow("PDF in the descriptions")
             << QStringLiteral("PDF") << QList<SettingsGroup>{SettingsGroup::pdfNavigation} << pdfItems
             << QStringLiteral("3");
@@ -93,8 +95,7 @@ private Q_SLOTS:
             << QStringLiteral("eye strain") << QList<SettingsGroup>{SettingsGroup::general}
             << QStringList{QStringLiteral("Dark Mode")} << QStringLiteral("1");
         QTest::newRow("accents, case and blanks")
-            << QStringLiteral("  DÀRK ") << QList<SettingsGroup>{SettingsGroup::general}
-            << QStringList{QStringLiteral("Dark Mode")} << QStringLiteral("1");
+            << QStringLiteral("  DÀRK ") << darkSections << darkItems << QStringLiteral("2");
         QTest::newRow("nothing matches")
             << QStringLiteral("zebra") << QList<SettingsGroup>{} << QStringList{} << QString();
         // Pasted text nobody means: no match, no crash, and the page answers at once.
@@ -169,6 +170,7 @@ private Q_SLOTS:
         values.initialDefaultTab = PdfNavigationTabId::thumbnails;
         values.initialDefaultPageDistribution = PdfPageDistribution::horizontalSingle;
         values.pageNumberOverlayVisible = false;
+        values.darkPages = false;
         values.showOpenLogsFolder = true;
         Fixture f(values);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
@@ -202,6 +204,10 @@ private Q_SLOTS:
         case SettingsGroup::pdfNavigation:
             QVERIFY(f.root->pdfNavigationSettings().isAtFactoryDefaults());
             QTRY_VERIFY((*reopen)->isChecked());
+            QVERIFY(f.root->pdfNavigationSettings().darkPages());
+            QTRY_VERIFY(qobject_cast<QAbstractButton *>(
+                            f.page->itemControl(QStringLiteral("Dark Pages in Dark Mode")))
+                            ->isChecked());
             break;
         case SettingsGroup::resourcesMenu:
             QTRY_COMPARE(f.store->getBool(prefkeys::showOpenLogsFolder), std::optional<bool>(false));
@@ -222,6 +228,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.root->pdfNavigationSettings().pageNumberOverlayVisible(), false);
         QTRY_COMPARE(f.root->pdfNavigationSettings().reopenWhereLeftOff(), false);
         QTRY_VERIFY(!(*reopen)->isChecked());
+        QTRY_COMPARE(f.root->pdfNavigationSettings().darkPages(), false);
         QTRY_COMPARE(f.root->resourcesMenuSettings().showOpenLogsFolder(), true);
         QTRY_COMPARE(f.root->keyboardShortcuts().overrides(), overrides);
     }

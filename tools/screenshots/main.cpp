@@ -2,6 +2,7 @@
 // so that a change to what users see can be looked at without a desktop.
 #include "about_shots.h"
 #include "bootstrap/bootstrap.h"
+#include "dark_pages_shots.h"
 #include "download_status_shots.h"
 #include "keyboard_shortcuts_shots.h"
 #include "magnifying_glass_shots.h"
@@ -305,6 +306,18 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    const auto makePlainRoot = [](ThemeMode m) {
+        return new MyApp(preferences(), StartupValues{m}, pageBuilder());
+    };
+    // "screenshots DIR dark-pages" renders only the reader over a page with a picture.
+    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("dark-pages")) {
+        for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
+            saveDarkPagesShots(mode, dir,
+                               mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                               makePlainRoot);
+        return 0;
+    }
+
     // "screenshots DIR glass" renders only the magnifying glass.
     if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("glass")) {
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
@@ -368,6 +381,7 @@ int main(int argc, char *argv[])
         saveKeyboardShortcutsShots(mode, dir, theme, makeRootWithShortcuts);
         saveZoomPopoverShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
         saveMagnifyingGlassShots(mode, dir, theme, QStringLiteral(QUILLMERE_SAMPLE_DOCUMENTS_DIR));
+        saveDarkPagesShots(mode, dir, theme, makePlainRoot);
         {
             MyApp root(preferences(), StartupValues{mode}, pageBuilder());
             root.resize(1280, 800);

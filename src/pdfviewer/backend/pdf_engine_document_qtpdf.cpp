@@ -2,6 +2,10 @@
 // own, loaded with the first document; tests and tools link it in.
 #include "pdfviewer/pdf_backend.h"
 
+#include "pdfviewer/backend/pdf_page_image_areas.h"
+
+#include <QFile>
+#include <QHash>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
 #include <QPdfLink>
@@ -49,6 +53,8 @@ public:
     {
         // The file goes with the document, which reads pages from it later.
         QIODevice *device = file.release();
+        if (auto *onDisk = qobject_cast<QFile *>(device))
+            m_imageAreaReader = std::make_unique<PdfPageImageAreaReader>(onDisk->fileName());
         device->setParent(&m_document);
         m_document.load(device);
         const PdfLoadError error = loadErrorOf(m_document.error());
@@ -113,8 +119,21 @@ public:
         return occurrences;
     }
 
+    std::optional<QList<QRectF>> imageAreas(int pageIndex) override
+    {
+        if (!m_imageAreaReader)
+            return std::nullopt;
+        auto known = m_imageAreas.constFind(pageIndex);
+        if (known == m_imageAreas.cend())
+            known = m_imageAreas.insert(pageIndex, m_imageAreaReader->imageAreas(pageIndex));
+        return *known;
+    }
+
 private:
     QPdfDocument m_document;
+    // QPDF reads where the pictures are; PDFium's own page objects are not reachable through Qt PDF.
+    std::unique_ptr<PdfPageImageAreaReader> m_imageAreaReader;
+    QHash<int, std::optional<QList<QRectF>>> m_imageAreas;
 };
 
 std::unique_ptr<PdfEngineDocument> createDocument()

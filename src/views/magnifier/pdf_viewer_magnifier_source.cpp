@@ -105,6 +105,9 @@ QCoro::Task<std::optional<QImage>> PdfViewerMagnifierSource::render(PdfMagnifier
     request.fullSize = QSize(int(std::ceil(tile.fullWidth)), int(std::ceil(tile.fullHeight)));
     request.region = QRect(tile.x, tile.y, tile.width, tile.height);
     request.annotations = true;
+    // The lens shows the pages in the viewer's colours.
+    if (const PdfViewer *viewer = m_holder->controller().viewer())
+        request.colors = viewer->params().pageColors;
     co_return co_await document->renderRegion(request, PdfJobPriority::visible);
 }
 

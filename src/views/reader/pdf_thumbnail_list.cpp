@@ -1,5 +1,6 @@
 #include "views/reader/pdf_thumbnail_list.h"
 
+#include "pdf/pdf_page_look.h"
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_future_result.h"
 #include "theme/theme_notifier.h"
@@ -54,6 +55,7 @@ PdfThumbnailList::PdfThumbnailList(std::shared_ptr<PdfDocument> document,
     setAutoFillBackground(false);
     if (m_document)
         connect(m_document.get(), &PdfDocument::pageSizesChanged, viewport(), qOverload<>(&QWidget::update));
+    followPdfPageColors(this, [this](const PdfPageColors &) { viewport()->update(); });
 }
 
 PdfThumbnailList::~PdfThumbnailList()
@@ -280,11 +282,11 @@ void PdfThumbnailList::paintPage(QPainter &painter, int pageNumber, const QRect 
 
     QPainterPath card;
     card.addRoundedRect(QRectF(box), kCornerRadius, kCornerRadius);
-    painter.fillPath(card, Qt::white);
+    painter.fillPath(card, QColor::fromRgb(m_pageColors.paper));
 
     const QSize pixels = wantedPixels(pageNumber, box.size());
     if (!pixels.isEmpty()) {
-        const PdfImageKey key{pageNumber - 1, pixels.width()};
+        const PdfImageKey key{pageNumber - 1, pixels.width(), -1, -1, m_pageColors.id()};
         onScreen.insert(key);
         const QImage *image = m_cache.find(key);
         if (!image) {
@@ -294,7 +296,7 @@ void PdfThumbnailList::paintPage(QPainter &painter, int pageNumber, const QRect 
         }
         if (!image) {
             // A picture of another size stands in while the right one renders.
-            if (const auto best = m_cache.bestWholePage(pageNumber - 1))
+            if (const auto best = m_cache.bestWholePage(pageNumber - 1, key.colors))
                 image = best->second;
             if (!m_failed.contains(key))
                 request(key);
@@ -320,6 +322,7 @@ void PdfThumbnailList::paintEvent(QPaintEvent *)
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     m_cache.beginFrame();
+    m_pageColors = pdfPageColorsFor(this);
     QSet<PdfImageKey> onScreen;
     const AppTheme &theme = appTheme(this);
     const auto [first, last] = visibleGroups();
@@ -354,8 +357,8 @@ void PdfThumbnailList::request(const PdfImageKey &key)
     const QSizeF points = m_document->pageSize(key.pageIndex);
     const QSize pixels(key.fullWidth,
                        std::max(1, int(std::lround(points.height() * key.fullWidth / points.width()))));
-    QFuture<QImage> future =
-        m_document->render(PdfRenderRequest{key.pageIndex, pixels, QRect(), true}, PdfJobPriority::thumbnail);
+    QFuture<QImage> future = m_document->render(
+        PdfRenderRequest{key.pageIndex, pixels, QRect(), true, m_pageColors}, PdfJobPriority::thumbnail);
     m_pending.insert(key, future);
     onPdfFutureResult(future, this, [this, key](QImage image) {
         m_pending.remove(key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/pdf_page_distribution.h"
+#include "pdfviewer/pdf_page_colors.h"
 #include "pdfviewer/pdf_page_image_cache.h"
 
 #include <QAbstractScrollArea>
@@ -109,6 +110,8 @@ private:
     // Pictures on screen that the budget had no room for; shown, then let go.
     QHash<PdfImageKey, QImage> m_uncached;
     QSet<PdfImageKey> m_failed;
+    // The colours of the pages, as of the last paint.
+    PdfPageColors m_pageColors;
     QHash<quint64, QImage> m_shadows;
     int m_current = -1;
     int m_hoverPage = 0;
