@@ -80,11 +80,14 @@ serve_documents() {
     kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
   fi
-  "$server_binary" --root "$root" "$@" >"$work/server.log" 2>&1 &
+  "$server_binary" --root "$root" "$@" >"$work/server.log" 2>"$work/server-errors.log" &
   server=$!
-  for _ in $(seq 1 100); do
-    [ -s "$work/server.log" ] && break
+  # Its address is its first line of output; a loaded machine may take a while to start it.
+  for _ in $(seq 1 400); do
+    grep -q '^http' "$work/server.log" 2>/dev/null && break
     sleep 0.05
   done
-  export QUILLMERE_DOWNLOAD_BASE_URL=$(head -n 1 "$work/server.log")
+  QUILLMERE_DOWNLOAD_BASE_URL=$(grep -m 1 '^http' "$work/server.log") ||
+    fail "the document server gave no address: $(cat "$work/server-errors.log")"
+  export QUILLMERE_DOWNLOAD_BASE_URL
 }

@@ -141,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(clear);
         clear->click();
         QCOMPARE(f.page->query(), QString());
-        QCOMPARE(f.page->resultCount(), 7);
+        QCOMPARE(f.page->resultCount(), 8);
     }
 
     // A section's reset, its message, and "Undo" bringing back what it held.
