@@ -1,6 +1,8 @@
 #include "popover_shots.h"
 #include "shot_support.h"
 
+#include "controllers/pdf_bookmarks_controller.h"
+#include "foundation/async.h"
 #include "models/pdf_document_type.h"
 #include "navigation/navigation_history_controller.h"
 #include "navigation/pdf_navigation_session_state.h"
@@ -14,6 +16,7 @@
 #include "views/material/editable_text.h"
 #include "views/material/icon_button.h"
 #include "views/popover/pdf_navigation_popover.h"
+#include "views/reader/pdf_bookmarks_scope.h"
 #include "views/reader/pdf_navigation_popover_body.h"
 #include "views/reader/pdf_outline_tab.h"
 #include "views/reader/pdf_search_tab.h"
@@ -138,6 +141,22 @@ void savePopoverShots(ThemeMode mode, const QDir &dir, const QString &suffix, co
             rest(window);
             write(window.grab(), dir, QStringLiteral("pdf-navigation-outline-") + sizeName);
             close(shell);
+        }
+
+        // Bookmarks: three pages, the titles from the outline or the page's first line.
+        if (PdfBookmarksController *bookmarks = PdfBookmarksScope.maybeOf(&shell)) {
+            PdfBookmarks &pages = bookmarks->bookmarks(PdfDocumentType::handbook);
+            for (const int page : {1, 42, 123}) {
+                if (!pages.contains(page))
+                    startDetached(pages.toggle(page), QStringLiteral("while bookmarking a page"));
+            }
+            waitUntil([&] { return pages.pages().size() >= 3; }, 3000);
+            if (open(shell, PdfNavigationTabId::bookmarks)) {
+                QTest::qWait(600); // the titles come from the document's outline and texts
+                rest(window);
+                write(window.grab(), dir, QStringLiteral("pdf-navigation-bookmarks-") + sizeName);
+                close(shell);
+            }
         }
 
         // Thumbnails in the double distribution: the cover alone, then pairs.
