@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace quillmere;
 using namespace quillmere::pdfbench;
 
@@ -70,7 +72,8 @@ int main(int argc, char *argv[])
     useOffscreenPlatformUnlessSet();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString path = benchPdfFromArguments(args, "bench_render_first_page [--file FILE.pdf] [--once OUT.png]");
+    const QString path =
+        benchPdfFromArguments(args, "bench_render_first_page [--file FILE.pdf] [--once OUT.png]");
     if (path.isEmpty())
         return 2;
     const int onceOption = int(args.indexOf(QStringLiteral("--once")));
@@ -114,6 +117,9 @@ int main(int argc, char *argv[])
     print(QStringLiteral("render_first_page_ours_ms"), median(ours));
     print(QStringLiteral("render_first_page_dark_ms"), median(oursDark));
     print(QStringLiteral("dark_over_light"), median(oursDark) / median(ours));
+    // The fastest of each: what the recolouring costs when nothing else competes for the cores.
+    print(QStringLiteral("dark_over_light_best"), *std::min_element(oursDark.cbegin(), oursDark.cend()) /
+                                                      *std::min_element(ours.cbegin(), ours.cend()));
     print(QStringLiteral("render_first_page_mutool_ms"), median(mutool));
     print(QStringLiteral("render_first_page_ours_process_ms"), median(oursProcess));
     print(QStringLiteral("render_first_page_mutool_process_ms"), median(mutoolProcess));

@@ -49,6 +49,9 @@ void recolorPdfPage(QImage &image, const PdfPageColors &colors, const QList<QRec
     const ChannelTable blue = channelTable(qBlue(colors.paper), qBlue(colors.ink));
     const QRgb paper = colors.paper | 0xff000000;
     const int width = image.width();
+    // Text is drawn in few colours: the last one converted is usually the next one met.
+    QRgb lastIn = 0xffffffff;
+    QRgb lastOut = paper;
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
@@ -58,13 +61,19 @@ void recolorPdfPage(QImage &image, const PdfPageColors &colors, const QList<QRec
                 line[x] = paper;
                 continue;
             }
+            if (pixel == lastIn) {
+                line[x] = lastOut;
+                continue;
+            }
             const int r = qRed(pixel);
             const int g = qGreen(pixel);
             const int b = qBlue(pixel);
             // Adding 255 - max - min to every channel turns the HSL lightness around and keeps
             // hue and saturation; each channel stays within 0...255.
             const int shift = 255 - std::max({r, g, b}) - std::min({r, g, b});
-            line[x] = qRgb(red[size_t(r + shift)], green[size_t(g + shift)], blue[size_t(b + shift)]);
+            lastIn = pixel;
+            lastOut = qRgb(red[size_t(r + shift)], green[size_t(g + shift)], blue[size_t(b + shift)]);
+            line[x] = lastOut;
         }
     }
 
