@@ -134,6 +134,18 @@ QCoro::Task<> navigateToPdfDestinationKeepingZoom(SharedPdfViewerControllerHolde
     co_await holder.runSerializedNavigation(std::move(action));
 }
 
+QCoro::Task<> navigateToPdfPageKeepingZoom(SharedPdfViewerControllerHolder &holder, int pageNumber)
+{
+    if (!holder.controller().isReady())
+        co_return;
+    // A named action: g++ 12 destroys a lambda temporary inside a co_await expression twice.
+    std::function<QCoro::Task<>()> action = [&holder, pageNumber]() -> QCoro::Task<> {
+        co_await goToPageKeepingZoom(holder.controller(), pageNumber);
+        holder.notifyPageSettled();
+    };
+    co_await holder.runSerializedNavigation(std::move(action));
+}
+
 std::optional<bool> handlePdfViewerPageKey(SharedPdfViewerControllerHolder &holder, int key,
                                            bool shiftPressed)
 {

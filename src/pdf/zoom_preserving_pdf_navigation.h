@@ -40,6 +40,11 @@ private:
 QCoro::Task<> navigateToPdfDestinationKeepingZoom(SharedPdfViewerControllerHolder &holder,
                                                   const PdfDestination &destination);
 
+// goToPageKeepingZoom through the holder's serialized navigation, then announces a settled
+// page; nothing while the viewer is not ready. Only the holder is used once it starts, so the
+// view that asked may close meanwhile.
+QCoro::Task<> navigateToPdfPageKeepingZoom(SharedPdfViewerControllerHolder &holder, int pageNumber);
+
 // The destination that goToPageKeepingZoom goes to; absent without pages.
 std::optional<PdfDestination> zoomPreservingPageDest(const PdfViewerController &controller, int pageNumber);
 

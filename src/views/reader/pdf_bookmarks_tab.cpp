@@ -12,6 +12,7 @@
 #include "views/keyboard_shortcuts_scope.h"
 #include "views/material/icon_button.h"
 #include "views/material/text_view.h"
+#include "views/reader/tab_note.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -91,17 +92,6 @@ private:
     ColorRole m_color;
     QString m_text;
 };
-
-TextView *centredText(const QString &text)
-{
-    auto *label = new TextView(text, TextRole::bodyMedium);
-    label->setObjectName(QStringLiteral("pdf-bookmarks-empty"));
-    label->setColorRole(&color::ColorScheme::onSurfaceVariant);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setContentsMargins(16, 16, 16, 16);
-    return label;
-}
 
 } // namespace
 
@@ -299,7 +289,8 @@ void PdfBookmarksTab::rebuild()
     m_rows.clear();
     m_empty = nullptr;
     if (pages.isEmpty()) {
-        m_empty = centredText(pdfBookmarksEmptyText(m_shortcuts));
+        m_empty = tabNote(pdfBookmarksEmptyText(m_shortcuts));
+        m_empty->setObjectName(QStringLiteral("pdf-bookmarks-empty"));
         content = m_empty;
     } else {
         auto *scroll = new QScrollArea;
@@ -374,16 +365,7 @@ void PdfBookmarksTab::refreshTitles()
 
 QCoro::Task<> PdfBookmarksTab::goToPage(int pageNumber)
 {
-    // Only the holder is used from here on: the tab may close while the jump runs.
-    SharedPdfViewerControllerHolder &holder = m_holder;
-    if (!holder.controller().isReady())
-        co_return;
-    // A named action: g++ 12 destroys a lambda temporary inside a co_await expression twice.
-    std::function<QCoro::Task<>()> action = [&holder, pageNumber]() -> QCoro::Task<> {
-        co_await goToPageKeepingZoom(holder.controller(), pageNumber);
-        holder.notifyPageSettled();
-    };
-    co_await holder.runSerializedNavigation(std::move(action));
+    co_await navigateToPdfPageKeepingZoom(m_holder, pageNumber);
 }
 
 } // namespace quillmere

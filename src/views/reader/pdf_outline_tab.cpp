@@ -9,6 +9,7 @@
 #include "views/material/material_button_base.h"
 #include "views/material/symbol_icon.h"
 #include "views/material/text_view.h"
+#include "views/reader/tab_note.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -314,16 +315,6 @@ protected:
     }
 };
 
-QWidget *centredText(const QString &text, QWidget *parent)
-{
-    auto *label = new TextView(text, TextRole::bodyMedium, parent);
-    label->setColorRole(&color::ColorScheme::onSurfaceVariant);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setContentsMargins(16, 16, 16, 16);
-    return label;
-}
-
 } // namespace
 
 PdfOutlineTab::PdfOutlineTab(SharedPdfViewerControllerHolder &holder, QWidget *parent)
@@ -355,10 +346,9 @@ void PdfOutlineTab::rebuild()
     m_tree = nullptr;
     m_model = nullptr;
     if (!outline)
-        showContent(
-            centredText(QStringLiteral("Table of content becomes available once the PDF loads."), this));
+        showContent(tabNote(QStringLiteral("Table of content becomes available once the PDF loads."), this));
     else if (outline->isEmpty())
-        showContent(centredText(QStringLiteral("This document has no table of content."), this));
+        showContent(tabNote(QStringLiteral("This document has no table of content."), this));
     else
         showContent(buildTree(*outline));
 }

@@ -9,6 +9,7 @@
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/text_view.h"
 #include "views/reader/pdf_thumbnail_list.h"
+#include "views/reader/tab_note.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -18,16 +19,6 @@
 namespace quillmere {
 
 namespace {
-
-QWidget *centredText(const QString &text)
-{
-    auto *label = new TextView(text, TextRole::bodyMedium);
-    label->setColorRole(&color::ColorScheme::onSurfaceVariant);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setContentsMargins(16, 16, 16, 16);
-    return label;
-}
 
 QWidget *centredBusyIndicator()
 {
@@ -104,14 +95,14 @@ void PdfThumbnailsTab::rebuild()
         auto *view = new PdfDocumentView;
         view->setLoadingBuilder([] { return centredBusyIndicator(); });
         view->setFailedBuilder([](const std::shared_ptr<PdfDocument> &) {
-            return centredText(QStringLiteral("This document has no pages."));
+            return tabNote(QStringLiteral("This document has no pages."));
         });
         view->setContentBuilder(
             [this](const std::shared_ptr<PdfDocument> &ready) { return buildList(ready); });
         view->setDocument(document);
         content = view;
     } else {
-        content = centredText(QStringLiteral("Thumbnails become available once the PDF loads."));
+        content = tabNote(QStringLiteral("Thumbnails become available once the PDF loads."));
     }
     if (m_content) {
         layout()->removeWidget(m_content);
@@ -126,7 +117,7 @@ void PdfThumbnailsTab::rebuild()
 QWidget *PdfThumbnailsTab::buildList(const std::shared_ptr<PdfDocument> &document)
 {
     if (document->pageCount() < 1)
-        return centredText(QStringLiteral("This document has no pages."));
+        return tabNote(QStringLiteral("This document has no pages."));
     auto *list = new PdfThumbnailList(document, sharedPdfImageCacheBudget());
     list->setGrouping(thumbnailPageGroups(document->pageCount(), m_session.pageDistribution()),
                       m_session.pageDistribution());
@@ -148,16 +139,7 @@ void PdfThumbnailsTab::regroup()
 
 QCoro::Task<> PdfThumbnailsTab::_handleThumbnailTap(int pageNumber)
 {
-    // Only the holder is used from here on: the tab may close while the jump runs.
-    SharedPdfViewerControllerHolder &holder = m_holder;
-    if (!holder.controller().isReady())
-        co_return;
-    // A named action: g++ 12 destroys a lambda temporary inside a co_await expression twice.
-    std::function<QCoro::Task<>()> action = [&holder, pageNumber]() -> QCoro::Task<> {
-        co_await goToPageKeepingZoom(holder.controller(), pageNumber);
-        holder.notifyPageSettled();
-    };
-    co_await holder.runSerializedNavigation(std::move(action));
+    co_await navigateToPdfPageKeepingZoom(m_holder, pageNumber);
 }
 
 } // namespace quillmere
