@@ -11,11 +11,7 @@ server_binary="$2"
 samples_tool="$3"
 source "$(dirname "$0")/lib.sh"
 
-"$samples_tool" --output "$work/v1" >/dev/null 2>&1 || fail "no first version"
-"$samples_tool" --output "$work/v2" --handbook-pages 250 >/dev/null 2>&1 || fail "no second version"
-digest() { sha256sum "$1" | cut -d' ' -f1; }
-v1=$(digest "$work/v1/documents/the-vantorel.pdf")
-cache="$XDG_DATA_HOME/Quillmere/pdf"
+two_document_versions "$samples_tool"
 log="$XDG_DATA_HOME/Quillmere/logs/quillmere.log"
 failure="[PdfDownload] PdfDownload error: The Vantorel Handbook could not be saved locally. Please retry."
 mkdir -p "$cache"

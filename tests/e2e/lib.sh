@@ -3,6 +3,7 @@
 #   source "$(dirname "$0")/lib.sh"   (after setting binary=...)
 # Provides: $work, $preferences, fail, start NAME, quit_with CHORD [WHAT], quit,
 #   serve_documents SERVER_BINARY ROOT [ARGS...] (the document server; sets $server).
+#   wait_for_output NAME TEXT [COUNT], two_document_versions SAMPLES_TOOL (see below).
 
 if [ -z "${QUILLMERE_E2E_INNER:-}" ]; then
   export QUILLMERE_E2E_INNER=1
@@ -50,6 +51,30 @@ start() {
     sleep 0.1
   done
   fail "the root view never appeared ($1 start)"
+}
+
+# Waits until the output of the NAME start holds TEXT (at least COUNT times, default once).
+wait_for_output() {
+  local out="$work/out-$1.log"
+  for _ in $(seq 1 300); do
+    [ "$(grep -c -F "$2" "$out" 2>/dev/null || true)" -ge "${3:-1}" ] && return 0
+    kill -0 "$app" 2>/dev/null || fail "Quillmere ended while waiting for: $2 ($1 start)"
+    sleep 0.1
+  done
+  fail "never saw: $2 ($1 start)"
+}
+
+# The SHA-256 of FILE in hex.
+digest() { sha256sum "$1" | cut -d' ' -f1; }
+
+# Two versions of the sample documents, $work/v1 and $work/v2 (a 250-page handbook), with the
+# handbooks' SHA-256 in $v1 and $v2 and the application's document cache in $cache.
+two_document_versions() {
+  "$1" --output "$work/v1" >/dev/null 2>&1 || fail "no first version"
+  "$1" --output "$work/v2" --handbook-pages 250 >/dev/null 2>&1 || fail "no second version"
+  v1=$(digest "$work/v1/documents/the-vantorel.pdf")
+  v2=$(digest "$work/v2/documents/the-vantorel.pdf")
+  cache="$XDG_DATA_HOME/Quillmere/pdf"
 }
 
 # Presses CHORD in the window and expects the application to exit with status 0.

@@ -11,16 +11,6 @@ source "$(dirname "$0")/lib.sh"
 
 serve_documents "$server_binary" "$samples"
 
-# Waits for a line of the output of run NAME (a fixed text) to appear COUNT times in all.
-wait_for() {
-  local out="$work/out-$1.log"
-  for _ in $(seq 1 150); do
-    [ "$(grep -c -F "$2" "$out" || true)" -ge "${3:-1}" ] && return 0
-    sleep 0.1
-  done
-  fail "never saw: $2 ($1 run)"
-}
-
 # Waits until the stored handbook bookmarks are exactly LIST (as JSON, without spaces).
 wait_for_stored() {
   for _ in $(seq 1 50); do
@@ -33,12 +23,12 @@ wait_for_stored() {
 start first
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key alt+shift+h
-wait_for first "Navigated to 106"
-wait_for first "PDF page history: 1 (at 1)"
+wait_for_output first "Navigated to 106"
+wait_for_output first "PDF page history: 1 (at 1)"
 xdotool key ctrl+d
 wait_for_stored '["1"]'
 xdotool key End
-wait_for first "PDF page history: 1, 240 (at 240)"
+wait_for_output first "PDF page history: 1, 240 (at 240)"
 xdotool key ctrl+d
 wait_for_stored '["1","240"]'
 quit "after bookmarking two pages"
@@ -48,14 +38,14 @@ sed -i '1s/^{/{"settings.pdfNavigation.defaultTab":"bookmarks",/' "$preferences"
 start second
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key alt+shift+h
-wait_for second "Navigated to 106"
+wait_for_output second "Navigated to 106"
 # The handbook reopens where the first run left it.
-wait_for second "PDF page history: 240 (at 240)"
+wait_for_output second "PDF page history: 240 (at 240)"
 xdotool key alt+n
-wait_for second "PDF bookmarks: 1, 240"
+wait_for_output second "PDF bookmarks: 1, 240"
 # The first row has the keyboard: Enter goes to its page.
 xdotool key Return
-wait_for second "PDF page history: 240, 1 (at 1)"
+wait_for_output second "PDF page history: 240, 1 (at 1)"
 # The popover holds the keyboard until it closes.
 xdotool key Escape
 sleep 0.5

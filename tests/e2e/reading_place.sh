@@ -9,22 +9,8 @@ server_binary="$2"
 samples_tool="$3"
 source "$(dirname "$0")/lib.sh"
 
-"$samples_tool" --output "$work/v1" >/dev/null 2>&1 || fail "no first version"
-"$samples_tool" --output "$work/v2" --handbook-pages 250 >/dev/null 2>&1 || fail "no second version"
-digest() { sha256sum "$1" | cut -d' ' -f1; }
-v1=$(digest "$work/v1/documents/the-vantorel.pdf")
-v2=$(digest "$work/v2/documents/the-vantorel.pdf")
-cache="$XDG_DATA_HOME/Quillmere/pdf"
+two_document_versions "$samples_tool"
 
-# Waits for a fixed text in the output of the NAME start.
-wait_for() {
-  for _ in $(seq 1 300); do
-    grep -q -F "$1" "$work/out-$2.log" 2>/dev/null && return 0
-    kill -0 "$app" 2>/dev/null || fail "Quillmere ended while waiting for: $1 ($2 start)"
-    sleep 0.1
-  done
-  fail "never saw: $1 ($2 start)"
-}
 
 # Starts the binary with arguments, as `start` does without.
 start_with() {
@@ -34,7 +20,7 @@ start_with() {
   app=$!
   window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$app" --name '^Quillmere$' |
     head -n 1) || fail "no Quillmere window appeared ($name start)"
-  wait_for "Navigated to" "$name"
+  wait_for_output "$name" "Navigated to"
 }
 
 # The handbook's stored place (a JSON text inside the preference file) names PAGE and DIGEST.
@@ -52,15 +38,15 @@ expect_stored() {
 open_handbook_at() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key alt+shift+h
-  wait_for "Navigated to 106" "$2"
-  wait_for "Reading place: the_vantorel.pdf reopened at page $1" "$2"
-  wait_for "PDF page history: $1 (at $1)" "$2"
+  wait_for_output "$2" "Navigated to 106"
+  wait_for_output "$2" "Reading place: the_vantorel.pdf reopened at page $1"
+  wait_for_output "$2" "PDF page history: $1 (at $1)"
 }
 
 # The first run downloads the first version and goes to page 123.
 serve_documents "$server_binary" "$work/v1"
 start_with first --open handbook --page 123
-wait_for "Launch options: page 123 of the_vantorel.pdf is shown" first
+wait_for_output first "Launch options: page 123 of the_vantorel.pdf is shown"
 quit "after going to page 123"
 expect_stored 123 "$v1" "after the first run"
 
@@ -89,8 +75,8 @@ expect_stored 123 "$v2" "after the fourth run"
 
 # A page asked for on the command line wins over the stored place.
 start_with fifth --open handbook --page 7
-wait_for "Reading place: the_vantorel.pdf opens at the place asked for" fifth
-wait_for "Launch options: page 7 of the_vantorel.pdf is shown" fifth
+wait_for_output fifth "Reading place: the_vantorel.pdf opens at the place asked for"
+wait_for_output fifth "Launch options: page 7 of the_vantorel.pdf is shown"
 quit "after opening page 7 from the command line"
 expect_stored 7 "$v2" "after the fifth run"
 echo "PASS: the handbook reopens at its page, in the same and in a new version; --page wins"
