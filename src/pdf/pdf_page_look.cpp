@@ -75,16 +75,15 @@ private:
 
 PdfPageColors pdfPageColorsFor(const QWidget *widget)
 {
+    // The target scheme, not the blend on its way there: pages render once per switch.
     const ThemeNotifier *notifier = AppThemeScope.maybeOf(widget);
-    const bool dark = notifier ? notifier->targetBrightness() == Brightness::dark : appTheme(widget).isDark();
+    const AppTheme &theme = notifier ? notifier->targetTheme() : appTheme(widget);
     const PdfNavigationSettingsController *settings = PdfNavigationSettingsScope.maybeOf(widget);
     const bool darkPages =
         settings ? settings->darkPages() : PdfNavigationSettingsController::kFactoryDarkPages;
-    if (!dark || !darkPages)
+    if (!theme.isDark() || !darkPages)
         return {};
-    // The target scheme, not the blend on its way there: pages render once per switch.
-    static const AppTheme darkTheme = buildAppTheme(Brightness::dark);
-    return PdfPageColors{darkTheme.colors.surface, darkTheme.colors.onSurface};
+    return PdfPageColors{theme.colors.surface, theme.colors.onSurface};
 }
 
 void followPdfPageColors(QWidget *widget, std::function<void(const PdfPageColors &)> apply)

@@ -19,6 +19,8 @@ public:
 
     const AppTheme &theme() const { return m_current; }
     Brightness targetBrightness() const { return m_target.brightness; }
+    // Where a blend is going (the theme itself once it has arrived).
+    const AppTheme &targetTheme() const { return m_target; }
 
     void setBrightness(Brightness brightness, bool animate = true);
 

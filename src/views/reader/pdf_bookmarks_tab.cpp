@@ -272,8 +272,15 @@ void PdfBookmarksTab::followDocument()
 {
     disconnect(m_textConnection);
     if (const std::shared_ptr<PdfDocument> document = m_holder.documentRef())
+        // Only a bookmarked page's own text can give its row a title: a first extraction
+        // announces every page of the document.
         m_textConnection =
-            connect(document->textStore(), &PdfTextStore::pageExtracted, this, [this] { refreshTitles(); });
+            connect(document->textStore(), &PdfTextStore::pageExtracted, this, [this](int index) {
+                for (PdfBookmarkRow *row : std::as_const(m_rows)) {
+                    if (row->page() == index + 1)
+                        row->setTitle(titleFor(row->page()));
+                }
+            });
     refreshTitles();
 }
 
