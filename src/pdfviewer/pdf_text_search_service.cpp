@@ -3,6 +3,7 @@
 #include "pdfviewer/next_signal.h"
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_future_result.h"
+#include "pdfviewer/pdf_text_matcher.h"
 #include "pdfviewer/pdf_text_store.h"
 #include "pdfviewer/pdf_viewer_controller.h"
 
@@ -36,8 +37,9 @@ PdfTextSearchService::PdfTextSearchService(PdfViewerController *controller, int 
     , m_contextLength(contextLength)
 {
     m_stepTimer.setSingleShot(true);
-    // A moment between slices, so that a frame asked for during one is painted before the next.
-    m_stepTimer.setInterval(1);
+    // The next slice waits behind what the event loop has to do (a frame asked for during a
+    // slice is painted before the next), but not for a clock tick.
+    m_stepTimer.setInterval(0);
     connect(&m_stepTimer, &QTimer::timeout, this, &PdfTextSearchService::step);
     attachDocument();
 }
@@ -95,12 +97,14 @@ void PdfTextSearchService::startSearch(const QRegularExpression &pattern, int st
     m_goToFirst = goToFirstMatch;
     if (pattern.pattern().isEmpty() || !pattern.isValid() || !m_document || !m_document->isReady()) {
         m_pattern.reset();
+        m_matcher.reset();
         m_startPage.reset();
         m_searching = false;
         Q_EMIT changed();
         return;
     }
     m_pattern = pattern;
+    m_matcher = std::make_unique<PdfTextMatcher>(pattern);
     const int count = m_document->pageCount();
     const int start = std::clamp(startPageNumber, 1, std::max(1, count)) - 1;
     m_startPage = start + 1;
@@ -123,6 +127,7 @@ void PdfTextSearchService::stop()
     m_order.clear();
     m_waitingForPage.reset();
     m_pattern.reset();
+    m_matcher.reset();
     if (changedAnything)
         Q_EMIT changed();
 }
@@ -194,24 +199,20 @@ void PdfTextSearchService::finish()
 bool PdfTextSearchService::searchPage(int pageIndex)
 {
     const PdfPageText *page = m_document->textStore()->page(pageIndex);
-    if (!page || !m_pattern)
+    if (!page || !m_matcher)
         return false;
     const QString &text = page->text;
     QList<PdfTextMatch> found;
-    QRegularExpressionMatchIterator it = m_pattern->globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.capturedLength() == 0)
-            continue;
+    m_matcher->forEachMatch(text, [&](int start, int end) {
         PdfTextMatch result;
         result.pageNumber = pageIndex + 1;
-        result.start = int(match.capturedStart());
-        result.end = int(match.capturedEnd());
-        result.excerptStart = std::max(0, result.start - m_contextLength);
-        result.excerpt = text.mid(result.excerptStart, result.end + m_contextLength - result.excerptStart);
-        result.rects = m_rectCache.value(rectKey(pageIndex, result.start, result.end));
-        found.append(result);
-    }
+        result.start = start;
+        result.end = end;
+        result.excerptStart = std::max(0, start - m_contextLength);
+        result.excerpt = text.mid(result.excerptStart, end + m_contextLength - result.excerptStart);
+        result.rects = m_rectCache.value(rectKey(pageIndex, start, end));
+        found.append(std::move(result));
+    });
     if (found.isEmpty())
         return false;
     // Document order, whatever order the pages are searched in.

@@ -19,6 +19,7 @@ class QPainter;
 namespace quillmere {
 
 class PdfDocument;
+class PdfTextMatcher;
 class PdfViewerController;
 
 // One match: page (1-based), offsets in the page's extracted text, an excerpt around it with
@@ -109,6 +110,7 @@ private:
     // Counts the jumps asked for: a jump still waiting when a later one comes is dropped.
     quint64 m_jumps = 0;
     std::optional<QRegularExpression> m_pattern;
+    std::unique_ptr<PdfTextMatcher> m_matcher; // the pattern, compiled once for the search
     std::optional<int> m_startPage;
     bool m_searching = false;
     bool m_goToFirst = false;

@@ -182,7 +182,7 @@ private Q_SLOTS:
             names += entry.packages;
         }
         for (const char *name :
-             {"Qt", "Qt PDF", "QCoro", "QPDF", "OpenSSL", "libzip", "zlib", "Roboto", "Material Symbols"})
+             {"Qt", "Qt PDF", "QCoro", "QPDF", "OpenSSL", "libzip", "zlib", "PCRE2", "Roboto", "Material Symbols"})
             QVERIFY2(names.contains(QLatin1String(name)), name);
         QCOMPARE(names.count(QStringLiteral("pdfium")), pdfiumLicenseAssets().size());
     }

@@ -1,8 +1,21 @@
 #include "pdf/pdf_search_pattern.h"
+#include "pdfviewer/pdf_text_matcher.h"
 
 #include <QTest>
 
 using namespace quillmere;
+
+namespace {
+
+// What the search finds in a text: the matcher it runs, not QRegularExpression's own matching.
+QList<std::pair<int, int>> matchesOf(const QRegularExpression &expression, const QString &text)
+{
+    QList<std::pair<int, int>> result;
+    PdfTextMatcher(expression).forEachMatch(text, [&](int start, int end) { result.append({start, end}); });
+    return result;
+}
+
+} // namespace
 
 // Queries as typed against texts as PDF extraction gives them.
 class TestPdfSearchPattern : public QObject
@@ -126,6 +139,10 @@ private Q_SLOTS:
                  QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch match = pattern.match(text);
         QCOMPARE(match.hasMatch() ? match.captured() : QString(), found);
+        const QList<std::pair<int, int>> matches = matchesOf(pattern, text);
+        QCOMPARE(matches.isEmpty() ? QString()
+                                   : text.mid(matches[0].first, matches[0].second - matches[0].first),
+                 found);
     }
 
     // Every match in the text, in turn, as the search service walks them.
@@ -165,6 +182,65 @@ private Q_SLOTS:
         }
         QCOMPARE(actualStarts, starts);
         QCOMPARE(actual, found);
+        actualStarts.clear();
+        actual.clear();
+        for (const auto &[start, end] : matchesOf(pdfSearchPattern(query), text)) {
+            actualStarts.append(start);
+            actual.append(text.mid(start, end - start));
+        }
+        QCOMPARE(actualStarts, starts);
+        QCOMPARE(actual, found);
+    }
+
+    // The matcher compiles an expression's options as QRegularExpression does.
+    void matcherKeepsTheExpressionsOptions_data()
+    {
+        QTest::addColumn<QRegularExpression>("expression");
+        QTest::addColumn<QString>("text");
+        using O = QRegularExpression;
+        QTest::newRow("case") << O(QStringLiteral("ab"), O::CaseInsensitiveOption)
+                              << QStringLiteral("AB ab Ab");
+        QTest::newRow("case sensitive") << O(QStringLiteral("ab")) << QStringLiteral("AB ab Ab");
+        QTest::newRow("dot all") << O(QStringLiteral("a.b"), O::DotMatchesEverythingOption)
+                                 << QStringLiteral("a\nb axb");
+        QTest::newRow("multiline") << O(QStringLiteral("^b"), O::MultilineOption)
+                                   << QStringLiteral("b\nb ab");
+        QTest::newRow("extended") << O(QStringLiteral("a b # note"), O::ExtendedPatternSyntaxOption)
+                                  << QStringLiteral("ab a b");
+        QTest::newRow("ungreedy") << O(QStringLiteral("a.+"), O::InvertedGreedinessOption)
+                                  << QStringLiteral("abc");
+        QTest::newRow("unicode word") << O(QStringLiteral("\\w+"), O::UseUnicodePropertiesOption)
+                                      << QString::fromUtf16(u"\u00E9t\u00E9 x");
+        QTest::newRow("astral") << O(QStringLiteral("."), O::NoPatternOption)
+                                << QString::fromUtf16(u"a\U0001D11Eb");
+    }
+
+    void matcherKeepsTheExpressionsOptions()
+    {
+        QFETCH(QRegularExpression, expression);
+        QFETCH(QString, text);
+        QList<std::pair<int, int>> expected;
+        QRegularExpressionMatchIterator it = expression.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            expected.append({int(match.capturedStart()), int(match.capturedEnd())});
+        }
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(matchesOf(expression, text), expected);
+    }
+
+    // A lone surrogate (a damaged font's code) does not hide the rest of its page, and the
+    // offsets stay those of the page's own text.
+    void matcherReadsPastInvalidText()
+    {
+        QString text = QStringLiteral("x harmony y harmony");
+        text[0] = QChar(0xD800);
+        const QRegularExpression pattern = pdfSearchPattern(QStringLiteral("harmony"));
+        QCOMPARE(matchesOf(pattern, text), (QList<std::pair<int, int>>{{2, 9}, {12, 19}}));
+        text[10] = QChar(0xDC00);
+        QCOMPARE(matchesOf(pattern, text), (QList<std::pair<int, int>>{{2, 9}, {12, 19}}));
+        QVERIFY(matchesOf(QRegularExpression(), text).isEmpty());
+        QVERIFY(matchesOf(QRegularExpression(QStringLiteral("(")), text).isEmpty());
     }
 
     void emptyQueryIsNotCompiled()

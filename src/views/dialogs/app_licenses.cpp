@@ -34,6 +34,7 @@ QList<LicenseSource> appLicenseSources()
         {{QStringLiteral("OpenSSL")}, QStringLiteral("assets/licenses/openssl.txt")},
         {{QStringLiteral("libzip")}, QStringLiteral("assets/licenses/libzip.txt")},
         {{QStringLiteral("zlib")}, QStringLiteral("assets/licenses/zlib.txt")},
+        {{QStringLiteral("PCRE2")}, QStringLiteral("assets/licenses/pcre2.txt")},
         {{QStringLiteral("Roboto")}, QStringLiteral("assets/fonts/Roboto-LICENSE.txt")},
         {{QStringLiteral("Material Symbols")}, QStringLiteral("assets/fonts/MaterialSymbols-LICENSE.txt")},
     };

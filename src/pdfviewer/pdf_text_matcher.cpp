@@ -1,0 +1,143 @@
+#include "pdfviewer/pdf_text_matcher.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <algorithm>
+
+namespace quillmere {
+
+namespace {
+
+// QRegularExpression's options as PCRE2 compile options; it always works in UTF mode.
+uint32_t compileOptions(QRegularExpression::PatternOptions options)
+{
+    uint32_t result = PCRE2_UTF;
+    if (options & QRegularExpression::CaseInsensitiveOption)
+        result |= PCRE2_CASELESS;
+    if (options & QRegularExpression::DotMatchesEverythingOption)
+        result |= PCRE2_DOTALL;
+    if (options & QRegularExpression::MultilineOption)
+        result |= PCRE2_MULTILINE;
+    if (options & QRegularExpression::ExtendedPatternSyntaxOption)
+        result |= PCRE2_EXTENDED;
+    if (options & QRegularExpression::InvertedGreedinessOption)
+        result |= PCRE2_UNGREEDY;
+    if (options & QRegularExpression::DontCaptureOption)
+        result |= PCRE2_NO_AUTO_CAPTURE;
+    if (options & QRegularExpression::UseUnicodePropertiesOption)
+        result |= PCRE2_UCP;
+    return result;
+}
+
+QString withoutLoneSurrogates(const QString &text)
+{
+    QString result = text;
+    QChar *c = result.data();
+    const qsizetype size = result.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (c[i].isHighSurrogate() && i + 1 < size && c[i + 1].isLowSurrogate())
+            ++i;
+        else if (c[i].isSurrogate())
+            c[i] = QChar::ReplacementCharacter;
+    }
+    return result;
+}
+
+} // namespace
+
+struct PdfTextMatcher::Code
+{
+    pcre2_code *code;
+};
+
+struct PdfTextMatcher::MatchData
+{
+    pcre2_match_data *data = nullptr;
+    pcre2_match_context *context = nullptr;
+    // Room for the compiled program's backtracking beyond the default 32 KiB, as
+    // QRegularExpression gives it, so that a long query is not given up on.
+    pcre2_jit_stack *stack = nullptr;
+};
+
+void PdfTextMatcher::freeMatchData(MatchData *matchData)
+{
+    pcre2_match_data_free(matchData->data);
+    pcre2_match_context_free(matchData->context);
+    pcre2_jit_stack_free(matchData->stack);
+}
+
+PdfTextMatcher::PdfTextMatcher(const QRegularExpression &expression)
+{
+    const QString pattern = expression.pattern();
+    if (pattern.isEmpty() || !expression.isValid())
+        return;
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code *code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                      compileOptions(expression.patternOptions()), &error, &errorOffset, nullptr);
+    if (!code)
+        return;
+    // Without JIT (no executable memory allowed) the same program is interpreted.
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    auto matchData = std::make_unique<MatchData>();
+    matchData->data = pcre2_match_data_create_from_pattern(code, nullptr);
+    matchData->context = pcre2_match_context_create(nullptr);
+    matchData->stack = pcre2_jit_stack_create(32 * 1024, 512 * 1024, nullptr);
+    if (!matchData->data || !matchData->context) {
+        pcre2_code_free(code);
+        freeMatchData(matchData.get());
+        return;
+    }
+    if (matchData->stack)
+        pcre2_jit_stack_assign(matchData->context, nullptr, matchData->stack);
+    m_code = new Code{code};
+    m_matchData = matchData.release();
+}
+
+PdfTextMatcher::~PdfTextMatcher()
+{
+    if (m_matchData)
+        freeMatchData(m_matchData);
+    if (m_code)
+        pcre2_code_free(m_code->code);
+    delete m_matchData;
+    delete m_code;
+}
+
+void PdfTextMatcher::forEachMatch(const QString &text, const std::function<void(int, int)> &found) const
+{
+    if (!m_code || text.isEmpty())
+        return;
+    if (!matchAll(text, found))
+        matchAll(withoutLoneSurrogates(text), found);
+}
+
+// False when the text is not valid UTF-16 (checked once, before anything is found).
+bool PdfTextMatcher::matchAll(const QString &text, const std::function<void(int, int)> &found) const
+{
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.utf16());
+    const auto length = PCRE2_SIZE(text.size());
+    // Empty matches are never wanted; the whole subject is checked for valid UTF-16 once.
+    uint32_t options = PCRE2_NOTEMPTY;
+    PCRE2_SIZE offset = 0;
+    while (offset < length) {
+        const int result = pcre2_match(m_code->code, subject, length, offset, options, m_matchData->data,
+                                       m_matchData->context);
+        // The text is checked at the first call only: that is where invalid UTF-16 shows.
+        if (result <= PCRE2_ERROR_UTF16_ERR1 && result >= PCRE2_ERROR_UTF16_ERR3)
+            return false;
+        // No further match, or one the engine gave up on (a limit): the page is done.
+        if (result < 0)
+            return true;
+        options |= PCRE2_NO_UTF_CHECK;
+        const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(m_matchData->data);
+        if (ovector[1] > ovector[0])
+            found(int(ovector[0]), int(ovector[1]));
+        offset = std::max(ovector[1], ovector[0] + 1);
+    }
+    return true;
+}
+
+} // namespace quillmere
