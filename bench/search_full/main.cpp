@@ -3,9 +3,13 @@
 // count of the word, in the same run:
 // - cold: no text index yet; from opening the document to the complete match list with
 //   excerpts (headline ratio = pdftotext / ours);
-// - warm: a fresh process with the index on disk, from opening to the complete list
+// - warm: a fresh process with the index on disk and the document open and settled (first
+//   page drawn, outline read, the engine idle), from the search's start (the index not yet read) to the complete list: reading the
+//   index and searching it
 //   (ratio_warm = pdftotext / warm; warm_vs_grep = warm / one `grep -c -i` scan of the same
-//   texts written to a file: how far the warm search is from reading its text once);
+//   texts written to a file: how far the warm search is from reading its text once). The
+//   document's opening is apart (warm_open_ms); warm_from_open_ms is from the opening to the
+//   complete list;
 // - the first jump (the first match shown) and a refined query on a complete index.
 // The run fails when the match counts differ from pdftotext's by more than 0.1 %.
 #include "pdf/shared_pdf_viewer_controller_holder.h"
@@ -43,8 +47,10 @@ struct Searching
     SharedPdfViewerControllerHolder holder;
     PdfViewer viewer;
     ViewerTextSearcher *searcher = nullptr;
+    double readyMs = 0; // since the clock given to open
+    double shownMs = 0;
 
-    bool open(const QString &path, const QString &indexPath)
+    bool open(const QElapsedTimer &clock, bool waitForSettled, const QString &path, const QString &indexPath)
     {
         viewer.resize(1280, 800);
         viewer.show();
@@ -53,6 +59,20 @@ struct Searching
         viewer.open(path, &holder.controller(), params);
         if (!waitFor([&] { return holder.controller().isReady(); }))
             return false;
+        readyMs = clock.nsecsElapsed() / 1e6;
+        // As a reader searches a document already on screen: its first page drawn and the work
+        // that follows an opening (page sizes, neighbouring pages, outline and links) done.
+        if (waitForSettled) {
+            PdfDocument *document = viewer.document().get();
+            const QFuture<PdfDocumentStructure> structure = document->structure();
+            if (!waitFor([&] {
+                    return !viewer.isRendering() && document->engine().queuedJobs() == 0 &&
+                           structure.isFinished();
+                }))
+                return false;
+        }
+        shownMs = clock.nsecsElapsed() / 1e6;
+        // The searcher starts reading the text index (or extracting) as it attaches.
         searcher = new ViewerTextSearcher(new PdfTextSearchService(&holder.controller()), holder);
         holder.replaceTextSearcher(searcher);
         return true;
@@ -84,15 +104,16 @@ int runWarm(const QString &path, const QString &indexPath, const QString &word)
     QElapsedTimer clock;
     clock.start();
     Searching searching;
-    if (!searching.open(path, indexPath))
+    if (!searching.open(clock, true, path, indexPath))
         return 1;
-    const double openMs = clock.nsecsElapsed() / 1e6;
     SearchRun run;
     searching.search(word, clock, run);
     waitFor([&] { return run.firstJumpMs >= 0; }, 10000);
     std::printf(
-        "warm_ms %.3f\nwarm_open_ms %.3f\nwarm_first_jump_ms %.3f\nwarm_count %lld\nwarm_from_index %d\n",
-        run.matchesMs, openMs, run.firstJumpMs, qlonglong(run.count), int(run.fromIndex));
+        "warm_ms %.3f\nwarm_from_open_ms %.3f\nwarm_open_ms %.3f\nwarm_first_jump_ms %.3f\nwarm_count "
+        "%lld\nwarm_from_index %d\n",
+        run.matchesMs - searching.shownMs, run.matchesMs, searching.readyMs, run.firstJumpMs,
+        qlonglong(run.count), int(run.fromIndex));
     return 0;
 }
 
@@ -130,7 +151,7 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         clock.start();
         Searching searching;
-        if (!searching.open(path, indexPath)) {
+        if (!searching.open(clock, false, path, indexPath)) {
             std::fprintf(stderr, "the document did not open\n");
             return 1;
         }
@@ -200,6 +221,8 @@ int main(int argc, char *argv[])
     print(QStringLiteral("first_jump_ms"), cold.firstJumpMs);
     print(QStringLiteral("search_full_warm_ms"), warmMs);
     print(QStringLiteral("search_full_warm_open_ms"), warmValues.value(QStringLiteral("warm_open_ms")));
+    print(QStringLiteral("search_full_warm_from_open_ms"),
+          warmValues.value(QStringLiteral("warm_from_open_ms")));
     print(QStringLiteral("search_full_warm_process_ms"), warmProcessMs);
     print(QStringLiteral("search_full_warm_count"), warmValues.value(QStringLiteral("warm_count")));
     print(QStringLiteral("search_full_warm_from_index"), warmValues.value(QStringLiteral("warm_from_index")));

@@ -15,8 +15,15 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
 #include <future>
 #include <stdexcept>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace quillmere {
 
@@ -34,6 +41,34 @@ constexpr int kPagesMeasuredAtOpening = 16;
 constexpr int kLoadProgressIntervalMs = 100;
 // The longest the structure read waits for the first page image.
 constexpr int kStructureWaitMs = 300;
+
+// Background reading (the outline and links of every page) runs below the threads that
+// draw, search and answer the reader, so that it fills idle time instead of taking theirs;
+// at nice 10 it still gets about a tenth of a busy core, so it cannot be starved. Its own
+// threads, since a thread's nice value cannot be lowered again.
+QThreadPool &backgroundPool()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(once);
+    return pool;
+}
+
+void runInBackground(std::function<void()> work)
+{
+    backgroundPool().start([work = std::move(work)] {
+#ifdef Q_OS_LINUX
+        static thread_local const bool lowered = [] {
+            return setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10) == 0;
+        }();
+        Q_UNUSED(lowered);
+#endif
+        work();
+    });
+}
 
 // The document's file, telling how far into it PDFium has read: the loading banner shows
 // that amount while a document opens.
@@ -309,7 +344,7 @@ QFuture<PdfDocumentStructure> PdfDocument::structure()
         promise->start();
         m_structure = promise->future();
         m_readStructure = [path = m_filePath, promise] {
-            QThreadPool::globalInstance()->start([path, promise] {
+            runInBackground([path, promise] {
                 PdfDocumentStructure structure;
                 if (const PdfBackend *backend = pdfBackend())
                     structure = backend->readStructure(path, {});

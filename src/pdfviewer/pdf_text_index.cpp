@@ -8,7 +8,13 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace quillmere::pdftextindex {
 
@@ -62,18 +68,68 @@ template<typename T> bool take(const char *&at, const char *end, T &value)
     return true;
 }
 
+// Many strings or lists in one allocation, each holding a reference to it as Qt's containers do
+// once their front has been removed; the allocation goes with the last of them. Two large
+// allocations instead of thousands of small ones, and on Linux backed by huge pages where the
+// system offers them: copying the texts of a long document is otherwise mostly page faults.
+template<typename T> class SharedBlock
+{
+public:
+    explicit SharedBlock(qsizetype capacity)
+        : m_owner(QTypedArrayData<T>::allocate(std::max<qsizetype>(1, capacity)))
+    {
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+        if (m_owner.d_ptr()) {
+            constexpr quintptr kHugePage = 2 * 1024 * 1024;
+            const auto begin = (quintptr(m_owner.data()) + kHugePage - 1) & ~(kHugePage - 1);
+            const auto end = (quintptr(m_owner.data() + capacity)) & ~(kHugePage - 1);
+            if (end > begin)
+                madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+        }
+#endif
+    }
+
+    bool isNull() const
+    {
+        return m_owner.isNull();
+    }
+    T *at(qsizetype offset)
+    {
+        return m_owner.data() + offset;
+    }
+
+    // `size` elements from `offset`, already written.
+    QArrayDataPointer<T> slice(qsizetype offset, qsizetype size)
+    {
+        m_owner.d_ptr()->ref();
+        return QArrayDataPointer<T>(m_owner.d_ptr(), m_owner.data() + offset, size);
+    }
+
+private:
+    QArrayDataPointer<T> m_owner;
+};
+
 } // namespace
 
-std::optional<QList<PdfPageText>> read(const QString &path, int pageCount, qint64 documentSize)
+bool readInBatches(const QString &path, int pageCount, qint64 documentSize, int batchPages,
+                   const std::function<void(int firstPage, QList<PdfPageText> pages)> &batch)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < kHeaderSize)
-        return std::nullopt;
-    const QByteArray data = file.readAll();
-    if (data.size() < kHeaderSize || std::memcmp(data.constData(), kMagic, sizeof kMagic) != 0)
-        return std::nullopt;
-    const char *at = data.constData() + sizeof kMagic;
-    const char *end = data.constData() + data.size();
+        return false;
+    // Mapped rather than read: the page cache's own pages, not a copy of ten megabytes that
+    // would be faulted in only to be copied again into the texts. Writers replace the file
+    // whole (a new file renamed over it), so the mapped one never shrinks under the reader.
+    const qint64 fileSize = file.size();
+    const uchar *mapped = file.map(0, fileSize);
+    QByteArray copy;
+    if (!mapped)
+        copy = file.readAll();
+    const QByteArrayView data = mapped ? QByteArrayView(mapped, fileSize) : QByteArrayView(copy);
+    if (data.size() < kHeaderSize || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
+        return false;
+    const char *at = data.data() + sizeof kMagic;
+    const char *end = data.data() + data.size();
     quint32 format = 0;
     quint32 pages = 0;
     qint64 size = 0;
@@ -84,42 +140,92 @@ std::optional<QList<PdfPageText>> read(const QString &path, int pageCount, qint6
     take(at, end, payloadLength);
     if (format != kFormat || int(pages) != pageCount || size != documentSize ||
         payloadLength != quint64(data.size() - kHeaderSize))
-        return std::nullopt;
+        return false;
     const QByteArray digest(at, kDigestSize);
     at += kDigestSize;
     if (checksum(QByteArrayView(at, end - at)) != digest)
-        return std::nullopt;
+        return false;
 
-    QList<PdfPageText> result;
-    result.reserve(pageCount);
+    // Where each page lies, checked before anything is handed over.
+    struct PageSpan
+    {
+        const char *text;
+        quint32 units;
+        quint32 rects;
+    };
+    std::vector<PageSpan> spans;
+    spans.reserve(pages);
     for (quint32 i = 0; i < pages; ++i) {
         quint32 units = 0;
         quint32 rects = 0;
         if (!take(at, end, units) || !take(at, end, rects) || units > kMaxPageUnits ||
             end - at < qsizetype(units) * 2 + qsizetype(rects) * 16)
-            return std::nullopt;
-        PdfPageText page;
-        page.text.resize(units);
-        std::memcpy(page.text.data(), at, size_t(units) * 2);
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
-            for (QChar &c : page.text)
-                c = QChar(qFromLittleEndian(c.unicode()));
-        }
-        at += qsizetype(units) * 2;
-        page.lineRects.resize(rects);
-        for (quint32 r = 0; r < rects; ++r) {
-            float v[4];
-            std::memcpy(v, at, sizeof v);
-            at += sizeof v;
-            if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
-                for (float &f : v)
-                    f = qFromLittleEndian(f);
-            }
-            page.lineRects[r] = QRectF(v[0], v[1], v[2], v[3]);
-        }
-        result.append(std::move(page));
+            return false;
+        spans.push_back({at, units, rects});
+        at += qsizetype(units) * 2 + qsizetype(rects) * 16;
     }
     if (at != end)
+        return false;
+
+    // Each text keeps its terminating zero, as every QString has one.
+    qsizetype totalUnits = 0;
+    qsizetype totalRects = 0;
+    for (const PageSpan &span : spans) {
+        totalUnits += qsizetype(span.units) + 1;
+        totalRects += span.rects;
+    }
+    SharedBlock<char16_t> texts(totalUnits);
+    SharedBlock<QRectF> rects(totalRects);
+    if (texts.isNull() || rects.isNull())
+        return false;
+    qsizetype textAt = 0;
+    qsizetype rectAt = 0;
+    const int step = std::max(1, batchPages);
+    for (int first = 0; first < int(pages); first += step) {
+        const int last = std::min(int(pages), first + step);
+        QList<PdfPageText> result;
+        result.reserve(last - first);
+        for (int i = first; i < last; ++i) {
+            const PageSpan &span = spans[size_t(i)];
+            const char *from = span.text;
+            char16_t *text = texts.at(textAt);
+            std::memcpy(text, from, size_t(span.units) * 2);
+            if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
+                for (quint32 u = 0; u < span.units; ++u)
+                    text[u] = qFromLittleEndian(text[u]);
+            }
+            text[span.units] = u'\0';
+            from += qsizetype(span.units) * 2;
+            QRectF *rect = rects.at(rectAt);
+            for (quint32 r = 0; r < span.rects; ++r) {
+                float v[4];
+                std::memcpy(v, from, sizeof v);
+                from += sizeof v;
+                if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
+                    for (float &f : v)
+                        f = qFromLittleEndian(f);
+                }
+                new (rect + r) QRectF(v[0], v[1], v[2], v[3]);
+            }
+            PdfPageText page;
+            page.text = QString(texts.slice(textAt, span.units));
+            page.lineRects = QList<QRectF>(rects.slice(rectAt, span.rects));
+            textAt += qsizetype(span.units) + 1;
+            rectAt += span.rects;
+            result.append(std::move(page));
+        }
+        batch(first, std::move(result));
+    }
+    return true;
+}
+
+std::optional<QList<PdfPageText>> read(const QString &path, int pageCount, qint64 documentSize)
+{
+    QList<PdfPageText> result;
+    const bool valid =
+        readInBatches(path, pageCount, documentSize, pageCount,
+                      [&result](int, QList<PdfPageText> pages) { result += std::move(pages); });
+    if (!valid)
         return std::nullopt;
     return result;
 }

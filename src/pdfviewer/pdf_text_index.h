@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace quillmere {
@@ -18,6 +19,11 @@ namespace pdftextindex {
 
 // The page texts, or none when the file is missing, damaged or not this document's.
 std::optional<QList<PdfPageText>> read(const QString &path, int pageCount, qint64 documentSize);
+// The same, handed over `batchPages` pages at a time from the first, so that a reader can use
+// the first pages while the rest are copied. The whole file is checked before the first batch:
+// false, and no batch, when it is missing, damaged or not this document's.
+bool readInBatches(const QString &path, int pageCount, qint64 documentSize, int batchPages,
+                   const std::function<void(int firstPage, QList<PdfPageText> pages)> &batch);
 // Writes atomically (a reader sees the old file or the whole new one); false on failure.
 bool write(const QString &path, const QList<PdfPageText> &pages, qint64 documentSize);
 

@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QPointer>
 #include <QProcess>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
@@ -22,6 +24,16 @@
 namespace quillmere {
 
 namespace {
+
+// Pages of the index handed to the UI thread at a time.
+constexpr int kIndexBatchPages = 64;
+
+// A run of index pages, from `firstPage` on.
+struct IndexBatch
+{
+    int firstPage = 0;
+    QList<PdfPageText> pages;
+};
 
 QtMessageHandler previousMessageHandler = nullptr;
 
@@ -76,8 +88,8 @@ int runTextWorker(const QString &task)
         return 1;
     const std::unique_ptr<PdfEngineDocument> document = backend->createDocument();
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly) || document->load(std::move(file)) != PdfLoadError::none || from < 0 ||
-        to > document->pageCount() || from >= to)
+    if (!file->open(QIODevice::ReadOnly) || document->load(std::move(file)) != PdfLoadError::none ||
+        from < 0 || to > document->pageCount() || from >= to)
         return 1;
     const qint64 size = QFileInfo(path).size();
     for (int first = from; first < to; first += kWorkerChunkPages) {
@@ -171,27 +183,42 @@ void PdfTextStore::start()
 
 void PdfTextStore::loadIndex()
 {
-    // Off the engine thread, which goes on rendering meanwhile.
+    // Off the engine thread, which goes on rendering meanwhile. The file is checked whole, then
+    // its pages arrive a batch at a time, so that a search begins on the first pages while the
+    // rest are being copied.
     m_loadingIndex = true;
     const QString path = m_indexPath;
     const int count = int(m_pages.size());
     const qint64 size = m_document->fileSize();
-    onPdfFutureResult(
-        QtConcurrent::run([path, count, size] { return pdftextindex::read(path, count, size); }), this,
-        [this, path](std::optional<QList<PdfPageText>> pages) {
-            m_loadingIndex = false;
-            if (pages && pages->size() == m_pages.size() && path == m_indexPath) {
-                m_fromIndex = true;
-                m_indexWritten = true;
-                for (int i = 0; i < pages->size(); ++i)
-                    store(i, std::move((*pages)[i]));
-                return;
-            }
-            // Missing, damaged or another document's: extracted afresh and
-            // written anew, never trusted.
-            QFile::remove(path);
-            queueExtraction();
-        });
+    QFuture<IndexBatch> reading = QtConcurrent::run([path, count, size](QPromise<IndexBatch> &promise) {
+        pdftextindex::readInBatches(path, count, size, kIndexBatchPages,
+                                    [&promise](int firstPage, QList<PdfPageText> pages) {
+                                        promise.addResult(IndexBatch{firstPage, std::move(pages)});
+                                    });
+    });
+    auto *watcher = new QFutureWatcher<IndexBatch>(this);
+    connect(watcher, &QFutureWatcherBase::resultsReadyAt, this, [this, watcher, path](int begin, int end) {
+        if (path != m_indexPath)
+            return;
+        for (int r = begin; r < end; ++r) {
+            const IndexBatch batch = watcher->resultAt(r);
+            m_fromIndex = true;
+            m_indexWritten = true;
+            for (int i = 0; i < batch.pages.size(); ++i)
+                store(batch.firstPage + i, batch.pages.at(i));
+        }
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+        watcher->deleteLater();
+        m_loadingIndex = false;
+        if (m_fromIndex)
+            return;
+        // Missing, damaged or another document's: extracted afresh and written anew, never
+        // trusted.
+        QFile::remove(path);
+        queueExtraction();
+    });
+    watcher->setFuture(reading);
 }
 
 void PdfTextStore::queueExtraction()
@@ -408,33 +435,33 @@ QFuture<QList<QList<QRectF>>> PdfTextStore::rangeRects(int pageIndex, QList<std:
         }
         queries.append(query);
     }
-    return m_document->engine().submit<QList<QList<QRectF>>>(
-        priority, [pageIndex, queries](PdfEngineDocument &document) {
-            QList<QList<QRectF>> result(queries.size());
-            if (pageIndex < 0 || pageIndex >= document.pageCount())
-                return result;
-            QHash<QString, std::optional<QList<QList<QRectF>>>> found;
-            for (int i = 0; i < queries.size(); ++i) {
-                const Query &query = queries[i];
-                if (query.end <= query.start)
-                    continue;
-                if (query.occurrence >= 0) {
-                    auto links = found.find(query.literal);
-                    if (links == found.end()) {
-                        const QList<QList<QRectF>> onPage = document.literalOccurrences(pageIndex, query.literal);
-                        links = found.insert(query.literal, onPage.size() == query.occurrences
-                                                                ? std::optional<QList<QList<QRectF>>>(onPage)
-                                                                : std::nullopt);
-                    }
-                    if (*links) {
-                        result[i] = mergePdfTextBoxes((**links)[query.occurrence]);
-                        continue;
-                    }
-                }
-                result[i] = document.rangeRects(pageIndex, query.start, query.end - query.start);
-            }
+    return m_document->engine().submit<QList<QList<QRectF>>>(priority, [pageIndex, queries](
+                                                                           PdfEngineDocument &document) {
+        QList<QList<QRectF>> result(queries.size());
+        if (pageIndex < 0 || pageIndex >= document.pageCount())
             return result;
-        });
+        QHash<QString, std::optional<QList<QList<QRectF>>>> found;
+        for (int i = 0; i < queries.size(); ++i) {
+            const Query &query = queries[i];
+            if (query.end <= query.start)
+                continue;
+            if (query.occurrence >= 0) {
+                auto links = found.find(query.literal);
+                if (links == found.end()) {
+                    const QList<QList<QRectF>> onPage = document.literalOccurrences(pageIndex, query.literal);
+                    links = found.insert(query.literal, onPage.size() == query.occurrences
+                                                            ? std::optional<QList<QList<QRectF>>>(onPage)
+                                                            : std::nullopt);
+                }
+                if (*links) {
+                    result[i] = mergePdfTextBoxes((**links)[query.occurrence]);
+                    continue;
+                }
+            }
+            result[i] = document.rangeRects(pageIndex, query.start, query.end - query.start);
+        }
+        return result;
+    });
 }
 
 } // namespace quillmere

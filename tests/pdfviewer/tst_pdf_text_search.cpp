@@ -1,4 +1,5 @@
 #include "pdfviewer/pdf_document.h"
+#include "pdfviewer/pdf_text_index.h"
 #include "pdfviewer/pdf_text_search_service.h"
 #include "pdfviewer/pdf_text_store.h"
 #include "pdfviewer/pdf_viewer.h"
@@ -9,6 +10,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillmere;
@@ -123,6 +125,68 @@ private Q_SLOTS:
             QVERIFY(match.excerpt.size() <= 81 * 2 + found.size());
         }
         QVERIFY(acrossLineEnd);
+        // An excerpt shares its page's text; changing it changes neither the page nor the
+        // other excerpts of that page.
+        const PdfTextMatch &first = matches.first();
+        const QString page = pageText(first.pageNumber - 1);
+        const QString sibling = matches.at(1).excerpt;
+        QString excerpt = first.excerpt;
+        excerpt[first.start - first.excerptStart] = QLatin1Char('#');
+        excerpt.append(QStringLiteral("tail"));
+        QCOMPARE(pageText(first.pageNumber - 1), page);
+        QCOMPARE(search.matches().at(1).excerpt, sibling);
+        QCOMPARE(search.matches().first().excerpt.at(first.start - first.excerptStart).toLower(),
+                 QLatin1Char('h'));
+    }
+
+    // The texts of an index are read into one block shared by all pages; each page still
+    // behaves as a string of its own: zero-terminated, changed alone, and alive as long as it
+    // is held, whatever becomes of the others.
+    void indexPagesAreStringsOfTheirOwn()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("pages.textindex"));
+        QList<PdfPageText> written(4);
+        written[0].text = QStringLiteral("alpha");
+        written[2].text = QStringLiteral("gamma delta");
+        written[2].lineRects = {QRectF(1, 2, 3, 4), QRectF(5, 6, 7, 8)};
+        written[3].text = QString::fromUtf16(u"\u00E9t\u00E9");
+        QVERIFY(pdftextindex::write(path, written, 99));
+
+        QList<int> batchStarts;
+        QList<PdfPageText> read;
+        QVERIFY(pdftextindex::readInBatches(path, 4, 99, 3, [&](int first, QList<PdfPageText> pages) {
+            batchStarts.append(first);
+            read += pages;
+        }));
+        QCOMPARE(batchStarts, (QList<int>{0, 3}));
+        QCOMPARE(read.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(read[i].text, written[i].text);
+            QCOMPARE(read[i].lineRects, written[i].lineRects);
+            QCOMPARE(int(read[i].text.utf16()[read[i].text.size()]), 0);
+        }
+        read[0].text.append(QStringLiteral(" and more"));
+        read[2].lineRects.append(QRectF(9, 9, 9, 9));
+        QCOMPARE(read[1].text, QString());
+        QCOMPARE(read[2].text, QStringLiteral("gamma delta"));
+        QCOMPARE(read[3].lineRects.size(), 0);
+        const QString kept = read[2].text;
+        const QList<QRectF> keptRects = read[3].lineRects + read[2].lineRects.mid(0, 2);
+        read.clear();
+        QCOMPARE(kept, QStringLiteral("gamma delta"));
+        QCOMPARE(keptRects, written[2].lineRects);
+
+        // Damage anywhere means no page at all, not the pages before it.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray data = file.readAll();
+        data[data.size() - 3] = char(data[data.size() - 3] ^ 0x20);
+        QVERIFY(file.seek(0) && file.write(data) == data.size());
+        file.close();
+        int batches = 0;
+        QVERIFY(!pdftextindex::readInBatches(path, 4, 99, 1, [&](int, QList<PdfPageText>) { ++batches; }));
+        QCOMPARE(batches, 0);
     }
 
     void accentsAndRectangles()
