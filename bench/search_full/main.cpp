@@ -3,11 +3,12 @@
 // count of the word, in the same run:
 // - cold: no text index yet; from opening the document to the complete match list with
 //   excerpts (headline ratio = pdftotext / ours);
-// - warm: a fresh process with the index on disk and the document open and settled (first
-//   page drawn, outline read, the engine idle), from the search's start (the index not yet read) to the
-//   complete list: reading the index and searching it (ratio_warm = pdftotext / warm; warm_vs_grep = warm /
-//   one `grep -c -i` scan of the same texts written to a file: how far the warm search is from reading its
-//   text once). The document's opening is apart (warm_open_ms); warm_from_open_ms is from the opening to the
+// - warm: a fresh process with the index on disk; the document reads its page texts from the
+//   index as it opens. Once it is settled (first page drawn, outline read, the engine idle),
+//   from the search's start to the complete list, as a reader who opened the document and
+//   then searched (ratio_warm = pdftotext / warm; warm_vs_grep = warm / one `grep -c -i` scan
+//   of the same texts written to a file: how far the warm search is from reading its text
+//   once). The opening is apart (warm_open_ms); warm_from_open_ms is from the opening to the
 //   complete list;
 // - the first jump (the first match shown) and a refined query on a complete index.
 // The run fails when the match counts differ from pdftotext's by more than 0.1 %.
