@@ -4,6 +4,7 @@
 #include "pdfviewer/pdf_future_result.h"
 #include "pdfviewer/pdf_text_store.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +52,9 @@ QThreadPool &backgroundPool()
     static QThreadPool pool;
     static const bool once = [] {
         pool.setMaxThreadCount(1);
+        // As for the global pool: a read still running ends before the application object
+        // goes, not among the static destructors after it.
+        qAddPostRoutine([] { pool.waitForDone(); });
         return true;
     }();
     Q_UNUSED(once);
