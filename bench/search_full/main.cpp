@@ -6,10 +6,10 @@
 // - warm: a fresh process with the index on disk; the document reads its page texts from the
 //   index as it opens. Once it is settled (first page drawn, outline read, the engine idle),
 //   from the search's start to the complete list, as a reader who opened the document and
-//   then searched (ratio_warm = pdftotext / warm; warm_vs_grep = warm / one `grep -c -i` scan
-//   of the same texts written to a file: how far the warm search is from reading its text
-//   once). The opening is apart (warm_open_ms); warm_from_open_ms is from the opening to the
-//   complete list;
+//   then searched, best of five processes (ratio_warm = pdftotext / warm; warm_vs_grep = warm
+//   / one `grep -c -i` scan of the same texts written to a file, best of five: how far the
+//   warm search is from reading its text once). The opening is apart (warm_open_ms); warm_from_open_ms is
+//   from the opening to the complete list;
 // - the first jump (the first match shown) and a refined query on a complete index.
 // The run fails when the match counts differ from pdftotext's by more than 0.1 %.
 #include "pdf/shared_pdf_viewer_controller_holder.h"
@@ -185,20 +185,39 @@ int main(int argc, char *argv[])
     }
 
     // Warm: a fresh process finds the index on disk.
-    QProcess warm;
-    QElapsedTimer warmClock;
-    warmClock.start();
-    warm.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--warm-index"), path, indexPath, QStringLiteral("--word"), word});
-    warm.waitForFinished(-1);
-    const double warmProcessMs = warmClock.nsecsElapsed() / 1e6;
+    // Best of five fresh processes, as grep's scan below is timed; the others' values are those
+    // of the best run.
     QHash<QString, QString> warmValues;
-    for (const QByteArray &line : warm.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 2)
-            warmValues.insert(QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1]));
+    QList<double> warmRuns;
+    double warmProcessMs = 0;
+    for (int run = 0; run < 5; ++run) {
+        QProcess warm;
+        QElapsedTimer warmClock;
+        warmClock.start();
+        warm.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--warm-index"), path, indexPath, QStringLiteral("--word"), word});
+        warm.waitForFinished(-1);
+        const double processMs = warmClock.nsecsElapsed() / 1e6;
+        QHash<QString, QString> values;
+        for (const QByteArray &line : warm.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 2)
+                values.insert(QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1]));
+        }
+        const double ms = values.value(QStringLiteral("warm_ms"), QStringLiteral("-1")).toDouble();
+        if (ms < 0)
+            continue;
+        if (warmRuns.isEmpty() || ms < *std::min_element(warmRuns.cbegin(), warmRuns.cend())) {
+            warmValues = values;
+            warmProcessMs = processMs;
+        }
+        warmRuns.append(ms);
     }
-    const double warmMs = warmValues.value(QStringLiteral("warm_ms")).toDouble();
+    if (warmRuns.isEmpty()) {
+        std::fprintf(stderr, "the warm search did not run\n");
+        return 1;
+    }
+    const double warmMs = *std::min_element(warmRuns.cbegin(), warmRuns.cend());
 
     // The floor of a warm search: one scan of the same text, by grep, best of five.
     QList<double> grepRuns;
@@ -220,6 +239,7 @@ int main(int argc, char *argv[])
     print(QStringLiteral("cold_first_match_ms"), cold.firstMatchMs);
     print(QStringLiteral("first_jump_ms"), cold.firstJumpMs);
     print(QStringLiteral("search_full_warm_ms"), warmMs);
+    print(QStringLiteral("search_full_warm_median_ms"), median(warmRuns));
     print(QStringLiteral("search_full_warm_open_ms"), warmValues.value(QStringLiteral("warm_open_ms")));
     print(QStringLiteral("search_full_warm_from_open_ms"),
           warmValues.value(QStringLiteral("warm_from_open_ms")));
