@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillmere {
 
@@ -12,21 +13,18 @@ namespace {
 // QRegularExpression's options as PCRE2 compile options; it always works in UTF mode.
 uint32_t compileOptions(QRegularExpression::PatternOptions options)
 {
+    using O = QRegularExpression;
+    static constexpr std::pair<O::PatternOption, uint32_t> kOptions[] = {
+        {O::CaseInsensitiveOption, PCRE2_CASELESS},    {O::DotMatchesEverythingOption, PCRE2_DOTALL},
+        {O::MultilineOption, PCRE2_MULTILINE},         {O::ExtendedPatternSyntaxOption, PCRE2_EXTENDED},
+        {O::InvertedGreedinessOption, PCRE2_UNGREEDY}, {O::DontCaptureOption, PCRE2_NO_AUTO_CAPTURE},
+        {O::UseUnicodePropertiesOption, PCRE2_UCP},
+    };
     uint32_t result = PCRE2_UTF;
-    if (options & QRegularExpression::CaseInsensitiveOption)
-        result |= PCRE2_CASELESS;
-    if (options & QRegularExpression::DotMatchesEverythingOption)
-        result |= PCRE2_DOTALL;
-    if (options & QRegularExpression::MultilineOption)
-        result |= PCRE2_MULTILINE;
-    if (options & QRegularExpression::ExtendedPatternSyntaxOption)
-        result |= PCRE2_EXTENDED;
-    if (options & QRegularExpression::InvertedGreedinessOption)
-        result |= PCRE2_UNGREEDY;
-    if (options & QRegularExpression::DontCaptureOption)
-        result |= PCRE2_NO_AUTO_CAPTURE;
-    if (options & QRegularExpression::UseUnicodePropertiesOption)
-        result |= PCRE2_UCP;
+    for (const auto &[option, pcre] : kOptions) {
+        if (options & option)
+            result |= pcre;
+    }
     return result;
 }
 

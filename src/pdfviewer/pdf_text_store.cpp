@@ -16,10 +16,14 @@
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace quillmere {
 
@@ -254,10 +258,17 @@ void PdfTextStore::startWorker(int from, int to)
             QLatin1Char('\n')));
     worker->setProcessEnvironment(environment);
     worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    worker->setChildProcessModifier([] {
+    const pid_t parent = ::getpid();
+    worker->setChildProcessModifier([parent] {
         if (::nice(5) == -1) {
             // Unchanged priority: still correct, only less polite.
         }
+#ifdef Q_OS_LINUX
+        // The worker goes with the application, however that ends: orphaned, it went on writing
+        // its next part into the data folder after a crash or a kill.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() != parent)
+            ::_exit(1);
+#endif
     });
     const qint64 size = m_document->fileSize();
     connect(worker, &QProcess::readyReadStandardOutput, this, [this, worker, size] {

@@ -4,11 +4,14 @@
 #include "pdfviewer/pdf_text_index.h"
 #include "pdfviewer/pdf_text_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace quillmere;
 
@@ -152,6 +155,44 @@ private Q_SLOTS:
         QCOMPARE(second.texts(), m_extracted);
         QTRY_COMPARE(written.count(), 1);
         QVERIFY(pdftextindex::read(index, int(m_extracted.size()), QFileInfo(m_pdf).size()).has_value());
+    }
+
+    // The worker that extracts half of a first index goes with the process that started it,
+    // however that ends: killed, it must not go on writing parts into the data folder.
+    void workerEndsWithItsApplication()
+    {
+        const QString index = m_folder.filePath(QStringLiteral("killed.textindex"));
+        QProcess application;
+        application.start(QStringLiteral(QUILLMERE_PDFSEARCH_TOOL),
+                          {QStringLiteral("--index"), index, m_pdf, QStringLiteral("harmony")});
+        QVERIFY(application.waitForStarted());
+        const auto childOf = [](qint64 parent) -> qint64 {
+            for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(entry));
+                // "pid (name) state ppid ...": the name may hold spaces, so read after its ')'.
+                const QList<QByteArray> after = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+                if (after.size() > 1 && after[1].toLongLong() == parent)
+                    return entry.toLongLong();
+            }
+            return 0;
+        };
+        qint64 worker = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((worker = childOf(application.processId())) != 0, 20000);
+        const auto parts = [this] {
+            return QDir(m_folder.path())
+                .entryList({QStringLiteral("killed.textindex*")}, QDir::Files | QDir::Hidden, QDir::Name);
+        };
+        ::kill(pid_t(application.processId()), SIGKILL);
+        QVERIFY(application.waitForFinished());
+        const QStringList left = parts();
+        const auto alive = [worker] {
+            const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(worker));
+            return !stat.isEmpty() && stat.mid(stat.lastIndexOf(')') + 2, 1) != "Z";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!alive(), 5000);
+        // Orphaned, the worker would finish the part it was on and write it.
+        QTest::qWait(1500);
+        QCOMPARE(parts(), left);
     }
 
     // The application names an index by the verified digest committed with the file: another
