@@ -1,6 +1,7 @@
 #include "pdfviewer/pdf_text_index.h"
 
 #include "pdfviewer/pdf_text_store.h"
+#include "pdfviewer/shared_slice.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,8 +69,7 @@ template<typename T> bool take(const char *&at, const char *end, T &value)
     return true;
 }
 
-// Many strings or lists in one allocation, each holding a reference to it as Qt's containers do
-// once their front has been removed; the allocation goes with the last of them. Two large
+// Many strings or lists in one allocation, each a shared slice of it (shared_slice.h). Two large
 // allocations instead of thousands of small ones, and on Linux backed by huge pages where the
 // system offers them: copying the texts of a long document is otherwise mostly page faults.
 template<typename T> class SharedBlock
@@ -101,8 +101,7 @@ public:
     // `size` elements from `offset`, already written.
     QArrayDataPointer<T> slice(qsizetype offset, qsizetype size)
     {
-        m_owner.d_ptr()->ref();
-        return QArrayDataPointer<T>(m_owner.d_ptr(), m_owner.data() + offset, size);
+        return sharedSlice(m_owner, offset, size);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace quillmere {
@@ -44,69 +45,54 @@ QString withoutLoneSurrogates(const QString &text)
 
 } // namespace
 
-struct PdfTextMatcher::Code
+// The compiled expression and what matching it needs, kept for the whole search.
+struct PdfTextMatcher::Program
 {
-    pcre2_code *code;
-};
-
-struct PdfTextMatcher::MatchData
-{
+    pcre2_code *code = nullptr;
     pcre2_match_data *data = nullptr;
     pcre2_match_context *context = nullptr;
     // Room for the compiled program's backtracking beyond the default 32 KiB, as
     // QRegularExpression gives it, so that a long query is not given up on.
     pcre2_jit_stack *stack = nullptr;
-};
 
-void PdfTextMatcher::freeMatchData(MatchData *matchData)
-{
-    pcre2_match_data_free(matchData->data);
-    pcre2_match_context_free(matchData->context);
-    pcre2_jit_stack_free(matchData->stack);
-}
+    ~Program()
+    {
+        pcre2_jit_stack_free(stack);
+        pcre2_match_context_free(context);
+        pcre2_match_data_free(data);
+        pcre2_code_free(code);
+    }
+};
 
 PdfTextMatcher::PdfTextMatcher(const QRegularExpression &expression)
 {
     const QString pattern = expression.pattern();
     if (pattern.isEmpty() || !expression.isValid())
         return;
+    auto program = std::make_unique<Program>();
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2_code *code =
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
-                      compileOptions(expression.patternOptions()), &error, &errorOffset, nullptr);
-    if (!code)
+    program->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                                  compileOptions(expression.patternOptions()), &error, &errorOffset, nullptr);
+    if (!program->code)
         return;
     // Without JIT (no executable memory allowed) the same program is interpreted.
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-    auto matchData = std::make_unique<MatchData>();
-    matchData->data = pcre2_match_data_create_from_pattern(code, nullptr);
-    matchData->context = pcre2_match_context_create(nullptr);
-    matchData->stack = pcre2_jit_stack_create(32 * 1024, 512 * 1024, nullptr);
-    if (!matchData->data || !matchData->context) {
-        pcre2_code_free(code);
-        freeMatchData(matchData.get());
+    pcre2_jit_compile(program->code, PCRE2_JIT_COMPLETE);
+    program->data = pcre2_match_data_create_from_pattern(program->code, nullptr);
+    program->context = pcre2_match_context_create(nullptr);
+    program->stack = pcre2_jit_stack_create(32 * 1024, 512 * 1024, nullptr);
+    if (!program->data || !program->context)
         return;
-    }
-    if (matchData->stack)
-        pcre2_jit_stack_assign(matchData->context, nullptr, matchData->stack);
-    m_code = new Code{code};
-    m_matchData = matchData.release();
+    if (program->stack)
+        pcre2_jit_stack_assign(program->context, nullptr, program->stack);
+    m_program = std::move(program);
 }
 
-PdfTextMatcher::~PdfTextMatcher()
-{
-    if (m_matchData)
-        freeMatchData(m_matchData);
-    if (m_code)
-        pcre2_code_free(m_code->code);
-    delete m_matchData;
-    delete m_code;
-}
+PdfTextMatcher::~PdfTextMatcher() = default;
 
 void PdfTextMatcher::forEachMatch(const QString &text, const std::function<void(int, int)> &found) const
 {
-    if (!m_code || text.isEmpty())
+    if (!m_program || text.isEmpty())
         return;
     if (!matchAll(text, found))
         matchAll(withoutLoneSurrogates(text), found);
@@ -121,8 +107,8 @@ bool PdfTextMatcher::matchAll(const QString &text, const std::function<void(int,
     uint32_t options = PCRE2_NOTEMPTY;
     PCRE2_SIZE offset = 0;
     while (offset < length) {
-        const int result = pcre2_match(m_code->code, subject, length, offset, options, m_matchData->data,
-                                       m_matchData->context);
+        const int result = pcre2_match(m_program->code, subject, length, offset, options, m_program->data,
+                                       m_program->context);
         // The text is checked at the first call only: that is where invalid UTF-16 shows.
         if (result <= PCRE2_ERROR_UTF16_ERR1 && result >= PCRE2_ERROR_UTF16_ERR3)
             return false;
@@ -130,7 +116,7 @@ bool PdfTextMatcher::matchAll(const QString &text, const std::function<void(int,
         if (result < 0)
             return true;
         options |= PCRE2_NO_UTF_CHECK;
-        const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(m_matchData->data);
+        const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(m_program->data);
         if (ovector[1] > ovector[0])
             found(int(ovector[0]), int(ovector[1]));
         offset = std::max(ovector[1], ovector[0] + 1);

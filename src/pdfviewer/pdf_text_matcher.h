@@ -24,7 +24,7 @@ public:
     PdfTextMatcher(const PdfTextMatcher &) = delete;
     PdfTextMatcher &operator=(const PdfTextMatcher &) = delete;
 
-    bool isValid() const { return m_code != nullptr; }
+    bool isValid() const { return m_program != nullptr; }
 
     // Calls `found(start, end)` for each non-empty match, left to right, as a global match does.
     void forEachMatch(const QString &text, const std::function<void(int start, int end)> &found) const;
@@ -32,11 +32,8 @@ public:
 private:
     bool matchAll(const QString &text, const std::function<void(int, int)> &found) const;
 
-    struct Code;
-    struct MatchData;
-    static void freeMatchData(MatchData *matchData);
-    Code *m_code = nullptr;
-    MatchData *m_matchData = nullptr;
+    struct Program;
+    std::unique_ptr<Program> m_program;
 };
 
 } // namespace quillmere

@@ -6,6 +6,7 @@
 #include "pdfviewer/pdf_text_matcher.h"
 #include "pdfviewer/pdf_text_store.h"
 #include "pdfviewer/pdf_viewer_controller.h"
+#include "pdfviewer/shared_slice.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -23,20 +24,16 @@ constexpr qint64 kSliceNanoseconds = 3'000'000;
 constexpr int kRectsPerJob = 256;
 constexpr int kPagesAhead = 16;
 
-// Part of a page's text that shares the page's memory, as Qt's strings share theirs once their
-// front has been removed: a long search's thousands of excerpts would otherwise each be a new
-// allocation, and most of a search's time in a fresh process. Like any shared QString it is
-// copied on its first change; its characters are not followed by a zero, so readers go by its
-// size, as painting and measuring do. Text without an allocation of its own is copied.
-QString sharedSlice(const QString &text, qsizetype from, qsizetype length)
+// An excerpt shares its page's text: a long search's thousands of excerpts would otherwise each
+// be a new allocation, most of a search's time in a fresh process. Text without an allocation of
+// its own is copied.
+QString excerptOf(const QString &text, qsizetype from, qsizetype length)
 {
     from = std::clamp<qsizetype>(from, 0, text.size());
     length = std::clamp<qsizetype>(length, 0, text.size() - from);
-    auto &whole = const_cast<QString::DataPointer &>(text.data_ptr());
-    if (!whole.d_ptr() || length == 0)
+    if (!text.data_ptr().isMutable() || length == 0)
         return text.mid(from, length);
-    whole.d_ptr()->ref();
-    return QString(QString::DataPointer(whole.d_ptr(), whole.data() + from, length));
+    return QString(sharedSlice(text.data_ptr(), from, length));
 }
 
 quint64 rectKey(int pageIndex, int start, int end)
@@ -225,7 +222,7 @@ bool PdfTextSearchService::searchPage(int pageIndex)
         result.start = start;
         result.end = end;
         result.excerptStart = std::max(0, start - m_contextLength);
-        result.excerpt = sharedSlice(text, result.excerptStart, end + m_contextLength - result.excerptStart);
+        result.excerpt = excerptOf(text, result.excerptStart, end + m_contextLength - result.excerptStart);
         result.rects = m_rectCache.value(rectKey(pageIndex, start, end));
         found.append(std::move(result));
     });

@@ -329,14 +329,7 @@ void PdfBookmarksTab::rebuild()
         scroll->setWidget(column);
         content = scroll;
     }
-    if (m_content) {
-        layout()->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = content;
-    layout()->addWidget(content);
-    content->show();
+    replaceTabContent(this, m_content, content);
     refreshTitles();
     QStringList listed;
     for (int page : pages)

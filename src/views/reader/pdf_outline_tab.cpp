@@ -355,14 +355,7 @@ void PdfOutlineTab::rebuild()
 
 void PdfOutlineTab::showContent(QWidget *content)
 {
-    if (m_content) {
-        layout()->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = content;
-    layout()->addWidget(content);
-    content->show();
+    replaceTabContent(this, m_content, content);
 }
 
 QWidget *PdfOutlineTab::buildTree(const QList<PdfOutlineNode> &outline)

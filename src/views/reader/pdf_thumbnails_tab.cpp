@@ -104,14 +104,7 @@ void PdfThumbnailsTab::rebuild()
     } else {
         content = tabNote(QStringLiteral("Thumbnails become available once the PDF loads."));
     }
-    if (m_content) {
-        layout()->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = content;
-    layout()->addWidget(content);
-    content->show();
+    replaceTabContent(this, m_content, content);
 }
 
 QWidget *PdfThumbnailsTab::buildList(const std::shared_ptr<PdfDocument> &document)

@@ -3,6 +3,8 @@
 #include "theme/color/color_scheme.h"
 #include "views/material/text_view.h"
 
+#include <QLayout>
+
 namespace quillmere {
 
 TextView *tabNote(const QString &text, QWidget *parent)
@@ -13,6 +15,18 @@ TextView *tabNote(const QString &text, QWidget *parent)
     label->setWordWrap(true);
     label->setContentsMargins(16, 16, 16, 16);
     return label;
+}
+
+void replaceTabContent(QWidget *tab, QPointer<QWidget> &current, QWidget *content)
+{
+    if (current) {
+        tab->layout()->removeWidget(current);
+        current->hide();
+        current->deleteLater();
+    }
+    current = content;
+    tab->layout()->addWidget(content);
+    content->show();
 }
 
 } // namespace quillmere
