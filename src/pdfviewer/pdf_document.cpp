@@ -2,6 +2,7 @@
 
 #include "pdfviewer/pdf_backend.h"
 #include "pdfviewer/pdf_future_result.h"
+#include "pdfviewer/pdf_image_memory.h"
 #include "pdfviewer/pdf_text_store.h"
 
 #include <QCoreApplication>
@@ -142,12 +143,24 @@ QImage pdfOpaqueWhite(QImage image)
 {
     if (image.isNull())
         return image;
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    painter.fillRect(image.rect(), Qt::white);
+    // Composed into a page image's own buffer (see pdf_image_memory.h); the engine's image goes
+    // back to its thread's arena at once, for the next render to reuse.
+    QImage page = newPageImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter;
+    if (page.isNull()) {
+        page = std::move(image);
+        painter.begin(&page);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(page.rect(), Qt::white);
+    } else {
+        page.setDevicePixelRatio(image.devicePixelRatio());
+        page.fill(Qt::white);
+        painter.begin(&page);
+        painter.drawImage(0, 0, image);
+    }
     painter.end();
-    image.reinterpretAsFormat(QImage::Format_RGB32);
-    return image;
+    page.reinterpretAsFormat(QImage::Format_RGB32);
+    return page;
 }
 
 std::shared_ptr<PdfDocument> PdfDocument::open(const QString &filePath, const QString &textIndexPath)
