@@ -3,6 +3,7 @@
 #include "pdfviewer/pdf_backend.h"
 #include "pdfviewer/pdf_future_result.h"
 #include "pdfviewer/pdf_image_memory.h"
+#include "pdfviewer/pdf_structure_worker.h"
 #include "pdfviewer/pdf_text_store.h"
 
 #include <QCoreApplication>
@@ -360,16 +361,26 @@ QFuture<PdfDocumentStructure> PdfDocument::structure()
         auto promise = std::make_shared<QPromise<PdfDocumentStructure>>();
         promise->start();
         m_structure = promise->future();
-        m_readStructure = [path = m_filePath, promise] {
-            runInBackground([path, promise] {
-                PdfDocumentStructure structure;
-                if (const PdfBackend *backend = pdfBackend())
-                    structure = backend->readStructure(path, {});
-                else
-                    structure.error = describeError(PdfLoadError::engineUnavailable);
-                promise->addResult(structure);
-                promise->finish();
-            });
+        m_readStructure = [this, path = m_filePath, promise] {
+            const auto readHere = [path] {
+                auto here = std::make_shared<QPromise<PdfDocumentStructure>>();
+                here->start();
+                runInBackground([path, here] {
+                    PdfDocumentStructure structure;
+                    if (const PdfBackend *backend = pdfBackend())
+                        structure = backend->readStructure(path, {});
+                    else
+                        structure.error = describeError(PdfLoadError::engineUnavailable);
+                    here->addResult(structure);
+                    here->finish();
+                });
+                return here->future();
+            };
+            onPdfFutureResult(readPdfStructureInWorker(path, this, readHere), this,
+                              [promise](PdfDocumentStructure structure) {
+                                  promise->addResult(std::move(structure));
+                                  promise->finish();
+                              });
         };
         if (m_imageRendered)
             startStructureRead();

@@ -1,8 +1,12 @@
 #include "pdf_test_files.h"
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_structure_reader.h"
+#include "pdfviewer/pdf_structure_worker.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,6 +103,65 @@ private Q_SLOTS:
         QVERIFY(locked.outline.isEmpty());
         QVERIFY(!locked.error.isEmpty());
         QCOMPARE(readPdfStructure(path, "secret").outline.size(), 3);
+    }
+
+    // The structure is read in a worker process and comes back exactly as read.
+    void structureCrossesFromTheWorkerWhole()
+    {
+        PdfDocumentStructure read = readPdfStructure(m_structured);
+        read.error = QStringLiteral("kept \u00e9");
+        const QByteArray stream = serializePdfStructure(read);
+        const std::optional<PdfDocumentStructure> back = deserializePdfStructure(stream);
+        QVERIFY(back);
+        QCOMPARE(back->outline, read.outline);
+        QCOMPARE(back->linksPerPage, read.linksPerPage);
+        QCOMPARE(back->error, read.error);
+        // Anything but a whole stream is refused.
+        for (qsizetype cut = 0; cut < stream.size(); cut += qMax<qsizetype>(1, stream.size() / 97))
+            QVERIFY2(!deserializePdfStructure(stream.left(cut)), qPrintable(QString::number(cut)));
+        QVERIFY(!deserializePdfStructure(stream + QByteArray(1, '\0')));
+        QByteArray foreign = stream;
+        foreign[0] = 'X';
+        QVERIFY(!deserializePdfStructure(foreign));
+
+        // Through the document: what the worker process read.
+        auto document = PdfDocument::open(m_structured);
+        QFuture<PdfDocumentStructure> future = document->structure();
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 20000);
+        QCOMPARE(future.result().outline, readPdfStructure(m_structured).outline);
+        QCOMPARE(future.result().linksPerPage, read.linksPerPage);
+    }
+
+    // A worker that crashes (as on a file that breaks QPDF) costs the outline, not the
+    // application; a document closed meanwhile stops its worker quietly.
+    void aWorkerThatDiesLeavesAnError()
+    {
+        const QString copy = m_dir.filePath("dies.pdf");
+        QVERIFY(QFile::copy(m_structured, copy));
+        auto document = PdfDocument::open(copy);
+        QFuture<PdfDocumentStructure> future = document->structure();
+        QProcess *worker = nullptr;
+        QElapsedTimer clock;
+        clock.start();
+        while (!(worker = document->findChild<QProcess *>()) && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QVERIFY(worker);
+        worker->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 20000);
+        QVERIFY(future.result().outline.isEmpty());
+        QVERIFY(!future.result().error.isEmpty());
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QProcess")));
+        const QString other = m_dir.filePath("closed.pdf");
+        QVERIFY(QFile::copy(m_structured, other));
+        auto closed = PdfDocument::open(other);
+        (void)closed->structure();
+        clock.restart();
+        while (!closed->findChild<QProcess *>() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QVERIFY(closed->findChild<QProcess *>());
+        closed.reset();
+        QTest::qWait(50);
     }
 
     void outlineLoaderFailsWhenTheFileCannotBeRead()

@@ -1,0 +1,238 @@
+#include "pdfviewer/pdf_structure_worker.h"
+
+#include "pdfviewer/pdf_backend.h"
+#include "pdfviewer/pdf_future_result.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QIODevice>
+#include <QProcess>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+namespace quillmere {
+
+namespace {
+
+constexpr char kWorkerVariable[] = "QUILLMERE_PDF_STRUCTURE_WORKER";
+constexpr quint32 kStreamMagic = 0x51535431; // "QST1"
+// Deeper outlines are cut by the reader; a stream that nests further is not one it wrote.
+constexpr int kMaxOutlineDepth = 80;
+
+QDataStream &operator<<(QDataStream &out, const std::optional<PdfDestination> &destination)
+{
+    out << destination.has_value();
+    if (destination) {
+        out << qint32(destination->pageNumber) << qint32(destination->kind)
+            << qint32(destination->values.size());
+        for (const std::optional<double> &value : destination->values)
+            out << value.has_value() << value.value_or(0);
+    }
+    return out;
+}
+
+bool readDestination(QDataStream &in, std::optional<PdfDestination> &destination)
+{
+    bool present = false;
+    in >> present;
+    if (!present)
+        return in.status() == QDataStream::Ok;
+    PdfDestination result;
+    qint32 page = 0;
+    qint32 kind = 0;
+    qint32 count = 0;
+    in >> page >> kind >> count;
+    if (kind < 0 || kind > qint32(PdfDestinationKind::unknown) || count < 0 || count > 64)
+        return false;
+    result.pageNumber = page;
+    result.kind = PdfDestinationKind(kind);
+    for (qint32 i = 0; i < count; ++i) {
+        bool has = false;
+        double value = 0;
+        in >> has >> value;
+        result.values.append(has ? std::optional<double>(value) : std::nullopt);
+    }
+    destination = result;
+    return in.status() == QDataStream::Ok;
+}
+
+void writeNodes(QDataStream &out, const QList<PdfOutlineNode> &nodes)
+{
+    out << qint32(nodes.size());
+    for (const PdfOutlineNode &node : nodes) {
+        out << node.title << node.destination;
+        writeNodes(out, node.children);
+    }
+}
+
+bool readNodes(QDataStream &in, QList<PdfOutlineNode> &nodes, int depth)
+{
+    qint32 count = 0;
+    in >> count;
+    if (count < 0 || depth > kMaxOutlineDepth || in.status() != QDataStream::Ok)
+        return false;
+    for (qint32 i = 0; i < count; ++i) {
+        PdfOutlineNode node;
+        in >> node.title;
+        if (!readDestination(in, node.destination) || !readNodes(in, node.children, depth + 1))
+            return false;
+        nodes.append(std::move(node));
+    }
+    return true;
+}
+
+int runStructureWorker(const QString &path)
+{
+    const PdfBackend *backend = pdfBackend();
+    if (!backend)
+        return 1;
+    const QByteArray data = serializePdfStructure(backend->readStructure(path, {}));
+    if (std::fwrite(data.constData(), 1, size_t(data.size()), stdout) != size_t(data.size()))
+        return 1;
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// Runs at load time in every program that links the viewer; does nothing unless asked.
+const bool runsAsStructureWorker = [] {
+    const QByteArray task = qgetenv(kWorkerVariable);
+    if (task.isEmpty())
+        return false;
+    int argc = 1;
+    char name[] = "pdf-structure-worker";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    std::_Exit(runStructureWorker(QString::fromUtf8(task)));
+}();
+
+} // namespace
+
+QByteArray serializePdfStructure(const PdfDocumentStructure &structure)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kStreamMagic << structure.error;
+    writeNodes(out, structure.outline);
+    out << qint32(structure.linksPerPage.size());
+    for (const QList<PdfLink> &links : structure.linksPerPage) {
+        out << qint32(links.size());
+        for (const PdfLink &link : links)
+            out << qint32(link.pageNumber) << link.rects << link.destination << link.address;
+    }
+    return data;
+}
+
+std::optional<PdfDocumentStructure> deserializePdfStructure(const QByteArray &data)
+{
+    QDataStream in(data);
+    in.setVersion(QDataStream::Qt_6_4);
+    PdfDocumentStructure structure;
+    quint32 magic = 0;
+    in >> magic >> structure.error;
+    if (magic != kStreamMagic || !readNodes(in, structure.outline, 0))
+        return std::nullopt;
+    qint32 pages = 0;
+    in >> pages;
+    if (pages < 0 || in.status() != QDataStream::Ok)
+        return std::nullopt;
+    for (qint32 page = 0; page < pages; ++page) {
+        qint32 count = 0;
+        in >> count;
+        if (count < 0 || in.status() != QDataStream::Ok)
+            return std::nullopt;
+        QList<PdfLink> links;
+        for (qint32 i = 0; i < count; ++i) {
+            PdfLink link;
+            qint32 pageNumber = 0;
+            in >> pageNumber >> link.rects;
+            link.pageNumber = pageNumber;
+            if (!readDestination(in, link.destination))
+                return std::nullopt;
+            in >> link.address;
+            links.append(std::move(link));
+        }
+        if (in.status() != QDataStream::Ok)
+            return std::nullopt;
+        structure.linksPerPage.append(std::move(links));
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return structure;
+}
+
+QFuture<PdfDocumentStructure>
+readPdfStructureInWorker(const QString &filePath, QObject *context,
+                         std::function<QFuture<PdfDocumentStructure>()> fallback)
+{
+    auto promise = std::make_shared<QPromise<PdfDocumentStructure>>();
+    promise->start();
+    const auto finish = [promise](PdfDocumentStructure structure) {
+        promise->addResult(std::move(structure));
+        promise->finish();
+    };
+
+    auto *worker = new QProcess(context);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kWorkerVariable), filePath);
+    worker->setProcessEnvironment(environment);
+    worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_UNIX
+    const pid_t parent = ::getpid();
+    worker->setChildProcessModifier([parent] {
+        // Below the threads that draw and search, as the in-process read was.
+        if (::nice(10) == -1) {
+            // Unchanged priority: still correct, only less polite.
+        }
+#ifdef Q_OS_LINUX
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() != parent)
+            ::_exit(1);
+#endif
+    });
+#endif
+    QObject::connect(
+        worker, &QProcess::finished, worker, [worker, finish](int exitCode, QProcess::ExitStatus exitStatus) {
+            worker->deleteLater();
+            const bool ran = exitStatus == QProcess::NormalExit && exitCode == 0;
+            const QByteArray output = ran ? worker->readAllStandardOutput() : QByteArray();
+            // Read back beside the UI: a long document has thousands of links.
+            (void)QtConcurrent::run([output, ran, finish] {
+                std::optional<PdfDocumentStructure> structure;
+                if (ran)
+                    structure = deserializePdfStructure(output);
+                if (!structure) {
+                    structure.emplace();
+                    structure->error = QStringLiteral("The document's outline and links could not be read.");
+                }
+                finish(std::move(*structure));
+            });
+        });
+    // A document closed before its structure came stops the read.
+    QObject::connect(context, &QObject::destroyed, worker, [worker] {
+        worker->disconnect();
+        worker->kill();
+        worker->waitForFinished(1000);
+    });
+    QObject::connect(worker, &QProcess::errorOccurred, worker,
+                     [worker, finish, fallback = std::move(fallback), context](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         worker->deleteLater();
+                         onPdfFutureResult(fallback(), context, finish);
+                     });
+    worker->start(QCoreApplication::applicationFilePath(), {});
+    return promise->future();
+}
+
+} // namespace quillmere
