@@ -2,6 +2,7 @@
 
 #include "pdfviewer/pdf_backend.h"
 #include "pdfviewer/pdf_future_result.h"
+#include "pdfviewer/pdf_worker_process.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -11,16 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/prctl.h>
-#endif
 
 namespace quillmere {
 
@@ -105,16 +97,8 @@ int runStructureWorker(const QString &path)
 }
 
 // Runs at load time in every program that links the viewer; does nothing unless asked.
-const bool runsAsStructureWorker = [] {
-    const QByteArray task = qgetenv(kWorkerVariable);
-    if (task.isEmpty())
-        return false;
-    int argc = 1;
-    char name[] = "pdf-structure-worker";
-    char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    std::_Exit(runStructureWorker(QString::fromUtf8(task)));
-}();
+const bool runsAsStructureWorker =
+    runPdfWorkerIfAsked(kWorkerVariable, "pdf-structure-worker", runStructureWorker);
 
 } // namespace
 
@@ -184,23 +168,6 @@ readPdfStructureInWorker(const QString &filePath, QObject *context,
     };
 
     auto *worker = new QProcess(context);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kWorkerVariable), filePath);
-    worker->setProcessEnvironment(environment);
-    worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-#ifdef Q_OS_UNIX
-    const pid_t parent = ::getpid();
-    worker->setChildProcessModifier([parent] {
-        // Below the threads that draw and search, as the in-process read was.
-        if (::nice(10) == -1) {
-            // Unchanged priority: still correct, only less polite.
-        }
-#ifdef Q_OS_LINUX
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() != parent)
-            ::_exit(1);
-#endif
-    });
-#endif
     QObject::connect(
         worker, &QProcess::finished, worker, [worker, finish](int exitCode, QProcess::ExitStatus exitStatus) {
             worker->deleteLater();
@@ -231,7 +198,8 @@ readPdfStructureInWorker(const QString &filePath, QObject *context,
                          worker->deleteLater();
                          onPdfFutureResult(fallback(), context, finish);
                      });
-    worker->start(QCoreApplication::applicationFilePath(), {});
+    // Below the threads that draw and search, as the in-process read was.
+    startPdfWorker(*worker, kWorkerVariable, filePath, 10);
     return promise->future();
 }
 

@@ -4,6 +4,7 @@
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_future_result.h"
 #include "pdfviewer/pdf_text_index.h"
+#include "pdfviewer/pdf_worker_process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,14 +17,7 @@
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-
-#include <unistd.h>
-#ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-#endif
 
 namespace quillmere {
 
@@ -112,16 +106,7 @@ int runTextWorker(const QString &task)
 }
 
 // Runs at load time in every program that links the viewer; does nothing unless asked.
-const bool runsAsTextWorker = [] {
-    const QByteArray task = qgetenv(kWorkerVariable);
-    if (task.isEmpty())
-        return false;
-    int argc = 1;
-    char name[] = "pdf-text-worker";
-    char *argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    std::_Exit(runTextWorker(QString::fromUtf8(task)));
-}();
+const bool runsAsTextWorker = runPdfWorkerIfAsked(kWorkerVariable, "pdf-text-worker", runTextWorker);
 
 } // namespace
 
@@ -251,25 +236,6 @@ void PdfTextStore::startWorker(int from, int to)
     const QString stem = m_indexPath + QStringLiteral(".part");
     auto *worker = new QProcess(this);
     m_worker = worker;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(
-        QString::fromLatin1(kWorkerVariable),
-        QStringList{m_document->filePath(), QString::number(from), QString::number(to), stem}.join(
-            QLatin1Char('\n')));
-    worker->setProcessEnvironment(environment);
-    worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const pid_t parent = ::getpid();
-    worker->setChildProcessModifier([parent] {
-        if (::nice(5) == -1) {
-            // Unchanged priority: still correct, only less polite.
-        }
-#ifdef Q_OS_LINUX
-        // The worker goes with the application, however that ends: orphaned, it went on writing
-        // its next part into the data folder after a crash or a kill.
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() != parent)
-            ::_exit(1);
-#endif
-    });
     const qint64 size = m_document->fileSize();
     connect(worker, &QProcess::readyReadStandardOutput, this, [this, worker, size] {
         while (worker->canReadLine()) {
@@ -304,7 +270,10 @@ void PdfTextStore::startWorker(int from, int to)
         if (error == QProcess::FailedToStart)
             worker->deleteLater();
     });
-    worker->start(QCoreApplication::applicationFilePath(), {});
+    startPdfWorker(*worker, kWorkerVariable,
+                   QStringList{m_document->filePath(), QString::number(from), QString::number(to), stem}.join(
+                       QLatin1Char('\n')),
+                   5);
 }
 
 void PdfTextStore::stopWorker()
