@@ -2,6 +2,7 @@
 
 #include "foundation/async.h"
 #include "theme/theme_notifier.h"
+#include "views/first_paint.h"
 #include "views/material/bundled_image.h"
 #include "views/material/image_view.h"
 #include "views/material/text_view.h"
@@ -110,16 +111,16 @@ HomePage::HomePage(const QString &title, PackageInfoReader readPackageInfo, QWid
     , m_icon(new ImageView(appIconPath(), this))
     , m_title(new TextView(title, TextRole::headlineMedium, this))
     , m_version(new TextView(versionLine(QStringLiteral("...")), TextRole::bodySmall, this))
-    , m_velloran(
-          new BrandBox(kVelloranImage, QStringLiteral("Velloran"), true, this))
-    , m_torvane(new BrandBox(kTorvaneImage, QStringLiteral("Torvane"),
-                             false, this))
+    , m_velloran(new BrandBox(kVelloranImage, QStringLiteral("Velloran"), true, this))
+    , m_torvane(new BrandBox(kTorvaneImage, QStringLiteral("Torvane"), false, this))
 {
     setObjectName(QStringLiteral("HomePage"));
     m_icon->setAccessibleName(title);
     for (TextView *label : {m_title, m_version})
         label->setAlignment(Qt::AlignCenter);
-    m_version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Selectable from the first frame on: the selection's text document is not made before it.
+    runAfterFirstPaint(
+        this, [version = m_version] { version->setTextInteractionFlags(Qt::TextSelectableByMouse); });
     relayout();
     startDetached(loadVersion(std::move(readPackageInfo)),
                   QStringLiteral("while reading the package information"));

@@ -86,14 +86,15 @@ protected:
 private:
     void refresh()
     {
+        // The content is made once the panel has been on screen: a document opens (and its
+        // text starts being extracted) only then, and a start lays out no status page it
+        // does not show.
+        if (!m_everShown)
+            return;
         const std::optional<QString> path =
             m_service ? m_service->snapshot().cachedFilePath : std::optional<QString>();
         const bool cached = path && !path->isEmpty();
         if (cached && *path == m_shownPath)
-            return;
-        // A document opens (and its text starts being extracted) only once its panel has been
-        // on screen, not for every cached document at start-up.
-        if (cached && !m_everShown)
             return;
         if (!cached && m_shownPath.isEmpty() && m_content)
             return; // the status page follows the service itself

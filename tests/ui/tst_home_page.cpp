@@ -4,6 +4,7 @@
 #include "widget_test_support.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -75,6 +76,21 @@ private Q_SLOTS:
                 .arg(QLatin1String(buildinfo::kVersion), QLatin1String(buildinfo::kBuildNumber));
         QTRY_COMPARE(page.versionText(), expected);
         QCOMPARE(expected, QStringLiteral("Ver. 1.0.0+1"));
+    }
+
+    // The version can be selected and copied once the page is on screen.
+    void versionIsSelectableOnceShown()
+    {
+        HomePage page(QStringLiteral("Quillmere"), &readPackageInfo);
+        QLabel *version = nullptr;
+        for (QLabel *label : page.findChildren<QLabel *>()) {
+            if (label->text().startsWith(QStringLiteral("Ver. ")))
+                version = label;
+        }
+        QVERIFY(version);
+        page.resize(800, 600);
+        page.show();
+        QTRY_COMPARE(version->textInteractionFlags(), Qt::TextSelectableByMouse);
     }
 
     // The content keeps its 736-wide design and shrinks as a whole; it never grows.

@@ -85,6 +85,8 @@ private Q_SLOTS:
         selection.select(Sub::handbook);
         QCOMPARE(hub.currentPanel(), hub.panel(Sub::handbook));
         QCOMPARE(hub.rail().selectedIndex(), std::optional<int>(hub.visibleEntries().indexOf(Sub::handbook)));
+        // Nothing is laid out for a panel before it is on screen.
+        QVERIFY(!hub.panel(Sub::handbook)->findChild<PdfDownloadStatusPage *>());
         hub.resize(900, 600);
         hub.show();
         auto *status = hub.panel(Sub::handbook)->findChild<PdfDownloadStatusPage *>();
