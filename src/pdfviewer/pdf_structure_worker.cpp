@@ -168,22 +168,32 @@ readPdfStructureInWorker(const QString &filePath, QObject *context,
     };
 
     auto *worker = new QProcess(context);
+    // Read here instead (on the reading pool, as before) when no worker could be started, or
+    // when one ended normally with an answer this program cannot read (the executable was
+    // replaced by another version meanwhile). A worker that crashed is not followed by the
+    // same read here: it may have met a file that crashes QPDF.
+    const auto readHere = [fallback = std::move(fallback), context, finish] {
+        onPdfFutureResult(fallback(), context, finish);
+    };
     QObject::connect(
-        worker, &QProcess::finished, worker, [worker, finish](int exitCode, QProcess::ExitStatus exitStatus) {
+        worker, &QProcess::finished, worker,
+        [worker, context, finish, readHere](int exitCode, QProcess::ExitStatus exitStatus) {
             worker->deleteLater();
-            const bool ran = exitStatus == QProcess::NormalExit && exitCode == 0;
-            const QByteArray output = ran ? worker->readAllStandardOutput() : QByteArray();
+            if (exitStatus != QProcess::NormalExit) {
+                PdfDocumentStructure failed;
+                failed.error = QStringLiteral("The document's outline and links could not be read.");
+                finish(std::move(failed));
+                return;
+            }
+            const QByteArray output = exitCode == 0 ? worker->readAllStandardOutput() : QByteArray();
             // Read back beside the UI: a long document has thousands of links.
-            (void)QtConcurrent::run([output, ran, finish] {
-                std::optional<PdfDocumentStructure> structure;
-                if (ran)
-                    structure = deserializePdfStructure(output);
-                if (!structure) {
-                    structure.emplace();
-                    structure->error = QStringLiteral("The document's outline and links could not be read.");
-                }
-                finish(std::move(*structure));
-            });
+            onPdfFutureResult(QtConcurrent::run([output] { return deserializePdfStructure(output); }),
+                              context, [finish, readHere](std::optional<PdfDocumentStructure> structure) {
+                                  if (structure)
+                                      finish(std::move(*structure));
+                                  else
+                                      readHere();
+                              });
         });
     // A document closed before its structure came stops the read.
     QObject::connect(context, &QObject::destroyed, worker, [worker] {
@@ -192,11 +202,11 @@ readPdfStructureInWorker(const QString &filePath, QObject *context,
         worker->waitForFinished(1000);
     });
     QObject::connect(worker, &QProcess::errorOccurred, worker,
-                     [worker, finish, fallback = std::move(fallback), context](QProcess::ProcessError error) {
+                     [worker, readHere](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart)
                              return;
                          worker->deleteLater();
-                         onPdfFutureResult(fallback(), context, finish);
+                         readHere();
                      });
     // Below the threads that draw and search, as the in-process read was.
     startPdfWorker(*worker, kWorkerVariable, filePath, 10);
