@@ -1,4 +1,5 @@
 #include "pdf_test_files.h"
+#include "pdfviewer/pdf_backend.h"
 #include "pdfviewer/pdf_document.h"
 #include "pdfviewer/pdf_document_view.h"
 #include "pdfviewer/pdf_image_cache_budget.h"
@@ -507,6 +508,37 @@ private Q_SLOTS:
         for (QFuture<int> &future : queued)
             future.waitForFinished();
         QCOMPARE(order, QStringLiteral("ipppt"));
+    }
+
+    // A long reading: after a few hundred pages the engine reads the document again, from the
+    // file it opened (gone from its folder meanwhile), and every page stays what it was.
+    void longReadingKeepsEveryPageAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.pdf"));
+        constexpr int kPages = 900;
+        QVERIFY(test::writeTextPdf(path, test::letterPages(kPages)));
+        const PdfBackend *backend = pdfBackend();
+        QVERIFY(backend);
+        const std::unique_ptr<PdfEngineDocument> document = backend->createDocument();
+        auto file = std::make_unique<QFile>(path);
+        QVERIFY(file->open(QIODevice::ReadOnly));
+        QCOMPARE(document->load(std::move(file)), PdfLoadError::none);
+        QVERIFY(QFile::remove(path));
+
+        const QSize thumbnail(61, 79);
+        const QImage first = document->render(0, thumbnail, QRect(), false);
+        QVERIFY(!first.isNull());
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < kPages; ++i) {
+                const QString text = document->pageText(i).text;
+                QVERIFY2(text.startsWith(QStringLiteral("Page %1 of the sample text").arg(i + 1)),
+                         qPrintable(text));
+            }
+            QCOMPARE(document->pageCount(), kPages);
+            QCOMPARE(document->render(0, thumbnail, QRect(), false), first);
+            QCOMPARE(document->rangeRects(kPages - 1, 0, 4).size(), 1);
+        }
     }
 
     void engineThreadsStopAtExitWithDocumentsStillOpen()
