@@ -144,9 +144,12 @@ QImage pdfOpaqueWhite(QImage image)
 {
     if (image.isNull())
         return image;
-    // Composed into a page image's own buffer (see pdf_image_memory.h); the engine's image goes
-    // back to its thread's arena at once, for the next render to reuse.
-    QImage page = newPageImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+    // A page image is composed into a buffer of its own (see pdf_image_memory.h), and the
+    // engine's image goes back to its thread's arena at once, for the next render to reuse; a
+    // small one (a thumbnail) is made opaque in place.
+    QImage page = image.sizeInBytes() >= kPooledImageMinimumBytes
+                      ? newPageImage(image.size(), QImage::Format_ARGB32_Premultiplied)
+                      : QImage();
     QPainter painter;
     if (page.isNull()) {
         page = std::move(image);
