@@ -310,6 +310,7 @@ QFuture<QImage> PdfDocument::render(const PdfRenderRequest &request, PdfJobPrior
             });
         QImage page = pdfOpaqueWhite(document.render(
             request.pageIndex, request.fullSize, region == whole ? QRect() : region, request.annotations));
+        page.setDevicePixelRatio(request.devicePixelRatio);
         if (page.isNull() || request.colors.isAsPrinted())
             return page;
         // Pictures stay as they are; a page whose content cannot be read is recoloured whole.

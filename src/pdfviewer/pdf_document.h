@@ -29,6 +29,9 @@ struct PdfRenderRequest
     bool annotations = true;
     // Pictures on the page keep theirs; see PdfPageColors.
     PdfPageColors colors{};
+    // Given to the image where it is made: set later, on an image a future still shares, it
+    // would copy every pixel.
+    qreal devicePixelRatio = 1.0;
 };
 
 // An open document as the UI thread sees it: the page sizes read once at opening, and

@@ -545,6 +545,7 @@ void PdfViewer::requestImage(const NeededImage &needed)
 {
     PdfRenderRequest request{needed.key.pageIndex, needed.fullSize, needed.region, m_params.renderAnnotations,
                              m_params.pageColors};
+    request.devicePixelRatio = viewport()->devicePixelRatioF();
     QFuture<QImage> future =
         m_document->render(request, needed.prefetch ? PdfJobPriority::prefetch : PdfJobPriority::visible);
     const quint64 id = ++m_nextRequestId;
@@ -559,6 +560,7 @@ void PdfViewer::requestImage(const NeededImage &needed)
         self->m_pending.erase(found);
         if (!self->m_wanted.contains(key) || image.isNull())
             return;
+        // Already the image's own unless the window moved to another screen meanwhile.
         image.setDevicePixelRatio(self->viewport()->devicePixelRatioF());
         if (!self->m_cache->insert(key, std::move(image)))
             self->m_refused.insert(key);

@@ -541,6 +541,22 @@ private Q_SLOTS:
         }
     }
 
+    // An image is made with the pixel ratio it is shown at; giving it later, to an image the
+    // engine's future still shares, would copy every pixel on the UI thread.
+    void imagesComeWithTheirPixelRatio()
+    {
+        std::shared_ptr<PdfDocument> document = PdfDocument::open(m_path);
+        QTRY_VERIFY(document->isReady());
+        PdfRenderRequest request{0, QSize(612, 792), QRect(), true};
+        request.devicePixelRatio = 2.0;
+        QFuture<QImage> rendered = document->render(request, PdfJobPriority::visible);
+        rendered.waitForFinished();
+        QCOMPARE(rendered.result().devicePixelRatio(), 2.0);
+        QImage delivered = rendered.result();
+        delivered.setDevicePixelRatio(2.0);
+        QCOMPARE(delivered.constBits(), rendered.result().constBits());
+    }
+
     void engineThreadsStopAtExitWithDocumentsStillOpen()
     {
         std::shared_ptr<PdfDocument> kept = PdfDocument::open(m_path);
