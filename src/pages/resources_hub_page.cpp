@@ -66,9 +66,9 @@ public:
         auto *column = new QHBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(m_layout);
+        // The content comes with the first show (showEvent).
         if (service)
             QObject::connect(service, &Observable::changed, this, [this] { refresh(); });
-        refresh();
     }
 
     void setActive(bool active) { m_visibility->setVisible(active); }

@@ -4,7 +4,6 @@
 #include "pdfviewer/pdf_future_result.h"
 #include "pdfviewer/pdf_worker_process.h"
 
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 #include <QProcess>

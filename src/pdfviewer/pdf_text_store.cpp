@@ -6,7 +6,6 @@
 #include "pdfviewer/pdf_text_index.h"
 #include "pdfviewer/pdf_worker_process.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
